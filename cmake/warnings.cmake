@@ -1,0 +1,15 @@
+# Warning flags for the project's own targets.
+function(uakm_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  if(UAKM_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# A unit-test executable from the given sources, registered with CTest.
+function(uakm_unit_tests target)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  uakm_warnings(${target})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+endfunction()

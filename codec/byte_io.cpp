@@ -1,0 +1,71 @@
+#include "byte_io.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lzw {
+
+ByteReader::ByteReader(FillFunction fill, void* source)
+    : fill_(fill), source_(source), storage_(new std::uint8_t[kIoBufferSize]) {
+  begin_ = next_ = end_ = storage_.get();
+}
+
+ByteReader::ByteReader(std::span<const std::uint8_t> bytes)
+    : begin_(bytes.data()), next_(bytes.data()), end_(bytes.data() + bytes.size()),
+      ended_(true) {}
+
+bool ByteReader::refill() {
+  if (ended_) return false;
+  consumedBefore_ += end_ - begin_;
+  std::ptrdiff_t count = fill_(source_, storage_.get(), kIoBufferSize);
+  begin_ = next_ = storage_.get();
+  end_ = begin_ + std::max<std::ptrdiff_t>(count, 0);
+  if (count <= 0) {
+    ended_ = true;
+    failed_ = count < 0;
+    return false;
+  }
+  return true;
+}
+
+std::size_t ByteReader::read(std::uint8_t* bytes, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    if (next_ == end_ && !refill()) break;
+    std::size_t chunk = std::min<std::size_t>(count - done, end_ - next_);
+    std::memcpy(bytes + done, next_, chunk);
+    next_ += chunk;
+    done += chunk;
+  }
+  return done;
+}
+
+ByteWriter::ByteWriter(DrainFunction drain, void* sink)
+    : drain_(drain), sink_(sink), storage_(new std::uint8_t[kIoBufferSize]) {
+  next_ = storage_.get();
+  end_ = next_ + kIoBufferSize;
+}
+
+void ByteWriter::drainBuffer() {
+  std::size_t count = next_ - storage_.get();
+  if (count > 0 && !failed_ && !drain_(sink_, storage_.get(), count)) failed_ = true;
+  next_ = storage_.get();
+}
+
+void ByteWriter::write(const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    if (next_ == end_) drainBuffer();
+    std::size_t chunk = std::min<std::size_t>(count, end_ - next_);
+    std::memcpy(next_, bytes, chunk);
+    next_ += chunk;
+    bytes += chunk;
+    count -= chunk;
+  }
+}
+
+bool ByteWriter::flush() {
+  drainBuffer();
+  return !failed_;
+}
+
+}  // namespace lzw

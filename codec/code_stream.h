@@ -1,0 +1,51 @@
+// The LZW code stream: codes of 9 to 13 bits packed least significant bit
+// first, beginning with kClear and ending with kEnd, the last byte filled up
+// with zero bits. There is no header, length or checksum.
+//
+// Typical use:
+//
+//   lzw::CodeTable table;                    // one per run; starts reset
+//   lzw::encodeStream(table, input, output); // whole input -> one stream
+//   output.flush();
+//
+//   lzw::DecodeResult result = lzw::decodeStream(table, input, output);
+//   output.flush();                          // result.damaged tells the rest
+//
+// A CodeTable is about 60 KiB: give long-lived ones static or heap storage.
+#pragma once
+
+#include <cstdint>
+
+#include "byte_io.h"
+#include "code_table.h"
+
+namespace lzw {
+
+// Appends `code` in `width` bits above the `bitsUsed` bits held in `buffer`
+// and writes out every whole byte, lowest first. Between calls bitsUsed is 0..7.
+void writeCode(ByteWriter& output, std::int32_t& buffer, std::int32_t& bitsUsed,
+               int width, int code);
+
+// Encodes everything `input` still holds into one complete code stream.
+// `table` must be freshly reset; it is reset again each time it fills.
+// A read error ends the input early: check input.failed() afterwards.
+void encodeStream(CodeTable& table, ByteReader& input, ByteWriter& output);
+
+struct DecodeResult {
+  // A code above nextCode, a first code after kClear that is not a single
+  // byte, or input that ended before kEnd. The bytes are decoded all the same.
+  bool damaged = false;
+  // kEnd was completed by bit 0 of a byte that held nothing else of the
+  // stream. This happens when the decoder reads kEnd one bit wider than the
+  // encoder wrote it; that byte then belongs to whatever follows the stream,
+  // and a caller reading on may want to step back over it (ByteReader::unget).
+  bool endTookFreshByte = false;
+};
+
+// Decodes one stream from the input's current position until kEnd or the end
+// of the input, and leaves the input on the byte after the one that completed
+// kEnd. The table is not reset first: each stream's leading kClear does that,
+// so a stream without one decodes against whatever the table holds.
+DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& output);
+
+}  // namespace lzw

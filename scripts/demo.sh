@@ -1,0 +1,19 @@
+#!/bin/sh
+# Runs the tools on the bundled samples in a scratch folder.
+# Usage: demo.sh <folder with the programs> <scratch folder>
+set -eu
+bin=$(cd "$1" && pwd)
+samples=$(cd "$(dirname "$0")/../samples" && pwd)
+rm -rf "$2"
+mkdir -p "$2"
+cd "$2"
+
+step() { printf '\n==== %s\n' "$*"; }
+
+step "lzw c: compress the sample text"
+cp "$samples/sample.txt" .
+"$bin/lzw" c sample.txt sample.lzw
+step "lzw d: decompress it again"
+"$bin/lzw" d sample.lzw sample.out
+ls -l sample.txt sample.lzw sample.out
+cmp sample.txt sample.out && echo "round trip: sample.out is identical to sample.txt"

@@ -1,0 +1,67 @@
+"""Runs the built programs as a user would, each test in its own folder.
+
+Environment:
+  UAKM_BIN_DIR     folder with the programs (default: the CMake build's bin/)
+  UAKM_RUN_PREFIX  command put in front of every program, e.g. "wine"
+  UAKM_EXE_SUFFIX  file name suffix of the programs, e.g. ".exe"
+"""
+import os
+import shlex
+import subprocess
+from dataclasses import dataclass
+from pathlib import Path
+
+import pytest
+
+BIN_DIR = Path(os.environ.get("UAKM_BIN_DIR") or os.environ.get("UAKM_DEFAULT_BIN_DIR", "build/release/bin")).resolve()
+RUN_PREFIX = shlex.split(os.environ.get("UAKM_RUN_PREFIX", ""))
+EXE_SUFFIX = os.environ.get("UAKM_EXE_SUFFIX", "")
+ON_WINDOWS_BUILD = EXE_SUFFIX == ".exe"
+NEWLINE = b"\r\n" if ON_WINDOWS_BUILD else b"\n"
+
+
+@dataclass
+class Run:
+    status: int
+    stdout: bytes
+    stderr: bytes
+
+    def lines(self):
+        """Standard output split into lines, line breaks removed."""
+        text = self.stdout.decode("latin-1")
+        assert text == "" or text.endswith(NEWLINE.decode()), repr(text[-20:])
+        return text.split(NEWLINE.decode())[:-1]
+
+
+def program_path(name):
+    return BIN_DIR / (name + EXE_SUFFIX)
+
+
+def run_program(name, *args, cwd, stdout=subprocess.PIPE):
+    command = RUN_PREFIX + [str(program_path(name))] + [str(a) for a in args]
+    done = subprocess.run(command, cwd=cwd, stdout=stdout, stderr=subprocess.PIPE, timeout=120)
+    return Run(done.returncode, done.stdout or b"", done.stderr)
+
+
+@pytest.fixture
+def workdir(tmp_path):
+    """An empty working folder for one test."""
+    folder = tmp_path / "work"
+    folder.mkdir()
+    return folder
+
+
+@pytest.fixture
+def run(workdir):
+    """run("lzw", "c", "a", "b") runs a program in the test's working folder."""
+    def runner(name, *args, cwd=None, stdout=subprocess.PIPE):
+        return run_program(name, *args, cwd=cwd or workdir, stdout=stdout)
+    return runner
+
+
+def files_in(folder):
+    return sorted(p.name for p in Path(folder).iterdir())
+
+
+def is_root():
+    return hasattr(os, "geteuid") and os.geteuid() == 0
