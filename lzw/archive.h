@@ -1,5 +1,5 @@
-// Entry archives: 48-byte member headers, each followed by the member's stored
-// bytes or its code stream.
+// Entry archives: 48-byte member headers (entry_header.h), each followed by
+// the member's stored bytes or its code stream.
 #pragma once
 
 #include "codec/byte_io.h"
@@ -10,7 +10,10 @@ namespace lzw {
 inline constexpr int kArchiveMark = 0x1A;
 
 // Writes every member of the archive that `input` holds into the working
-// folder, decoding compressed members through `dic`. Returns the exit status.
+// folder under its stored name, decoding compressed members through `dic`.
+// A name that would reach outside the working folder is not written. Returns
+// the exit status: 0 when every member came out complete and sound, 1 after
+// any message.
 int unpackArchive(CodeTable& dic, ByteReader& input);
 
 }  // namespace lzw

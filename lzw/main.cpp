@@ -45,7 +45,10 @@ int decompress(CodeTable& dic, const char* inputPath, const char* outputPath) {
   if (first < 0) return fail("Error reading input file: ", inputPath);
   // Both an archive's first header and a code stream begin at the first byte.
   input.reader().unget();
-  if (first == lzw::kArchiveMark) return lzw::unpackArchive(dic, input.reader());
+  if (first == lzw::kArchiveMark) {
+    const int status = lzw::unpackArchive(dic, input.reader());
+    return input.reader().failed() ? fail("Error reading input file: ", inputPath) : status;
+  }
   if (!outputPath) return fail("No output file specified, exiting");
 
   OutputFile output;
