@@ -14,10 +14,14 @@ bool decoderWidthGrows(const CodeTable& table, int codeWidth) {
 }
 
 // kEnd comes one bit wider on the decoder's side when the last data code
-// made the width grow; if the input ends exactly there, the stream was whole.
+// made the width grow.
+bool endComesOneBitWider(const CodeTable& table, int codeWidth) {
+  return codeWidth > kMinWidth && table.nextCode() == (1 << (codeWidth - 1));
+}
+
+// If the input ends exactly where the narrower kEnd ends, the stream was whole.
 bool isNarrowEndAtEof(const CodeTable& table, int codeWidth, int bitCount, std::uint32_t bits) {
-  return codeWidth > kMinWidth && bitCount == codeWidth - 1 && bits == kEnd &&
-         table.nextCode() == (1 << (codeWidth - 1));
+  return endComesOneBitWider(table, codeWidth) && bitCount == codeWidth - 1 && bits == kEnd;
 }
 
 }  // namespace
@@ -82,7 +86,9 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
     bitCount -= codeWidth;
 
     if (code == kEnd) {
-      result.endTookFreshByte = bitCount == 7;
+      // A stream's own last byte may hold just the top bit of kEnd; only the
+      // extra bit of a wider kEnd can come from a byte beyond the stream.
+      result.endTookFreshByte = bitCount == 7 && endComesOneBitWider(table, codeWidth);
       return result;
     }
     if (code == kClear) {

@@ -186,8 +186,13 @@ TEST(CodeStream, DecoderStopsRightAfterTheByteThatCompletesEnd) {
   };
   const Bytes plain = encodeBytes(bytesOf("ABABABA"));
   const Bytes boundary = packCodes(endOnByteBoundaryCodes());
+  // Nine 9-bit codes: the last byte holds only END's top bit, and it is the
+  // stream's own byte, not one taken from what follows.
+  const Bytes oneBitInLastByte = encodeBytes(bytesOf("ABCDEFG"));
+  ASSERT_EQ(oneBitInLastByte.size() * 8, 9 * 9u + 7);
   const Case cases[] = {
       {"END inside the last byte", plain, plain.size(), false},
+      {"END's top bit alone in the last byte", oneBitInLastByte, oneBitInLastByte.size(), false},
       {"END one bit wider, taken from the next byte", boundary, boundary.size() + 1, true},
   };
   for (const Case& c : cases) {
