@@ -4,6 +4,7 @@
 Usage: make_samples.py [folder]   (default: the folder of this script)
 """
 import random
+import struct
 import sys
 from pathlib import Path
 
@@ -19,9 +20,25 @@ def sample_text():
     return ("\n".join(lines) + "\n").encode("ascii")
 
 
+def sample_ap():
+    """An AP archive: a 16-bit count, that many 32-bit offsets, the members."""
+    members = [
+        b"Case notes, day 1: the pawn shop opens at nine.\r\n",
+        bytes(range(256)) * 4,  # a grey ramp, as a palette would hold it
+        b"",
+        b"Case notes, day 2: the diner's sign is fixed.\r\n",
+    ]
+    count = len(members) + 1
+    offsets = [2 + 4 * count]
+    for member in members:
+        offsets.append(offsets[-1] + len(member))
+    return struct.pack(f"<H{count}i", count, *offsets) + b"".join(members)
+
+
 def main():
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent
     (folder / "sample.txt").write_bytes(sample_text())
+    (folder / "sample.ap").write_bytes(sample_ap())
 
 
 if __name__ == "__main__":

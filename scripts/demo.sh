@@ -17,3 +17,8 @@ step "lzw d: decompress it again"
 "$bin/lzw" d sample.lzw sample.out
 ls -l sample.txt sample.lzw sample.out
 cmp sample.txt sample.out && echo "round trip: sample.out is identical to sample.txt"
+
+step "Tolvane: split the sample AP archive into its members"
+cp "$samples/sample.ap" .
+"$bin/Tolvane" sample.ap
+ls -l sample.ap sample.ap_*.UAKM
