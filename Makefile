@@ -3,8 +3,11 @@ BUILD_DIR ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := $(BUILD_DIR)/release
+SANITIZE := $(BUILD_DIR)/sanitize
+CLANG_CC ?= clang-14
+CLANG_CXX ?= clang++-14
 
-.PHONY: all build test demo install clean
+.PHONY: all build test demo install clean test-sanitize
 
 all: build
 
@@ -16,6 +19,16 @@ build: $(RELEASE)/CMakeCache.txt
 
 test: build
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
+
+# Everything, the CLI suite included, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; fails on any report.
+$(SANITIZE)/CMakeCache.txt:
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=$(CLANG_CC) -DCMAKE_CXX_COMPILER=$(CLANG_CXX) -DUAKM_SANITIZE=ON
+
+test-sanitize: $(SANITIZE)/CMakeCache.txt
+	cmake --build $(SANITIZE) -j $(JOBS)
+	sh scripts/sanitized_ctest.sh $(SANITIZE)
 
 demo: build
 	sh scripts/demo.sh $(RELEASE)/bin $(RELEASE)/demo
