@@ -4,10 +4,12 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := $(BUILD_DIR)/release
 SANITIZE := $(BUILD_DIR)/sanitize
+FUZZ := $(BUILD_DIR)/fuzz
+FUZZ_SECONDS ?= 60
 CLANG_CC ?= clang-14
 CLANG_CXX ?= clang++-14
 
-.PHONY: all build test demo install clean test-sanitize
+.PHONY: all build test demo install clean test-sanitize fuzz
 
 all: build
 
@@ -29,6 +31,15 @@ $(SANITIZE)/CMakeCache.txt:
 test-sanitize: $(SANITIZE)/CMakeCache.txt
 	cmake --build $(SANITIZE) -j $(JOBS)
 	sh scripts/sanitized_ctest.sh $(SANITIZE)
+
+# Every libFuzzer target in turn, FUZZ_SECONDS seconds each.
+$(FUZZ)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUAKM_BUILD_TESTS=OFF \
+	  -DCMAKE_C_COMPILER=$(CLANG_CC) -DCMAKE_CXX_COMPILER=$(CLANG_CXX) -DUAKM_FUZZ=ON
+
+fuzz: $(FUZZ)/CMakeCache.txt
+	cmake --build $(FUZZ) -j $(JOBS)
+	sh scripts/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 
 demo: build
 	sh scripts/demo.sh $(RELEASE)/bin $(RELEASE)/demo
