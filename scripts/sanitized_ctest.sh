@@ -13,9 +13,19 @@ mkdir -p "$reports"
 
 export ASAN_OPTIONS="log_path=$reports/asan:exitcode=86:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1"
 export UBSAN_OPTIONS="log_path=$reports/ubsan:exitcode=86:halt_on_error=1:print_stacktrace=1"
+# Tells the CLI suite, which caps memory differently for ASan.
+export UAKM_SANITIZED=1
 
 status=0
 (cd "$build" && ctest --output-on-failure -j 2) || status=$?
+
+# A refused allocation is what a test that caps memory asks for, not a finding.
+for report in "$reports"/*; do
+  [ -e "$report" ] || continue
+  if ! grep -qv 'WARNING: AddressSanitizer failed to allocate 0x[0-9a-f]* bytes$' "$report"; then
+    rm "$report"
+  fi
+done
 
 count=$(ls -A "$reports" | wc -l)
 if [ "$count" -gt 0 ]; then

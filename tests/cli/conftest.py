@@ -4,6 +4,7 @@ Environment:
   UAKM_BIN_DIR     folder with the programs (default: the CMake build's bin/)
   UAKM_RUN_PREFIX  command put in front of every program, e.g. "wine"
   UAKM_EXE_SUFFIX  file name suffix of the programs, e.g. ".exe"
+  UAKM_SANITIZED   set when the programs are built with AddressSanitizer
 """
 import os
 import shlex
@@ -18,6 +19,7 @@ RUN_PREFIX = shlex.split(os.environ.get("UAKM_RUN_PREFIX", ""))
 EXE_SUFFIX = os.environ.get("UAKM_EXE_SUFFIX", "")
 ON_WINDOWS_BUILD = EXE_SUFFIX == ".exe"
 NEWLINE = b"\r\n" if ON_WINDOWS_BUILD else b"\n"
+SANITIZED = bool(os.environ.get("UAKM_SANITIZED"))
 
 
 @dataclass
@@ -65,3 +67,15 @@ def files_in(folder):
 
 def is_root():
     return hasattr(os, "geteuid") and os.geteuid() == 0
+
+
+def with_memory_limit(command, megabytes=200):
+    """`command` and the environment to run it in, with the program's memory
+    capped. AddressSanitizer reserves far more address space than a cap of
+    ulimit -v allows, so a sanitized program is capped by its allocator."""
+    if SANITIZED:
+        env = dict(os.environ)
+        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") +
+                               f":max_allocation_size_mb={megabytes}:allocator_may_return_null=1")
+        return command, env
+    return ["sh", "-c", f'ulimit -v {megabytes * 1000} && exec "$0" "$@"'] + command, None

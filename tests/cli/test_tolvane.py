@@ -10,7 +10,8 @@ from pathlib import Path
 
 import pytest
 
-from conftest import EXE_SUFFIX, NEWLINE, ON_WINDOWS_BUILD, RUN_PREFIX, files_in, is_root, program_path
+from conftest import (EXE_SUFFIX, NEWLINE, ON_WINDOWS_BUILD, RUN_PREFIX, files_in, is_root, program_path,
+                      with_memory_limit)
 
 BANNER = [
     "",
@@ -297,8 +298,8 @@ def test_refused_console_output_ends_with_the_report(workdir):
 @pytest.mark.skipif(ON_WINDOWS_BUILD or RUN_PREFIX or os.name != "posix", reason="limits memory with the POSIX shell's ulimit")
 def test_member_too_large_for_memory(workdir):
     (workdir / "DATA.AP").write_bytes(ap_archive([10, 0x7FFFFFFF]))
-    command = ["sh", "-c", 'ulimit -v 200000 && exec "$0" "$@"', str(program_path("Tolvane")), "DATA.AP"]
-    done = subprocess.run(command, cwd=workdir, capture_output=True, timeout=120)
+    command, env = with_memory_limit([str(program_path("Tolvane")), "DATA.AP"])
+    done = subprocess.run(command, cwd=workdir, env=env, capture_output=True, timeout=120)
     assert done.returncode == 1
     lines = done.stderr.decode().split("\n")
     assert re.fullmatch(r"Exception EOutOfMemory in module Tolvane at [0-9A-F]{8}\.", lines[0])
