@@ -8,6 +8,8 @@ namespace platform {
 
 namespace {
 
+bool throwFailures = false;
+
 // The address shown is where the failing operation was called from.
 std::uint32_t codeAddress(const void* returnAddress) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(returnAddress));
@@ -15,8 +17,10 @@ std::uint32_t codeAddress(const void* returnAddress) {
 
 [[noreturn]] void endRun(std::string_view className, std::string_view message,
                          const void* returnAddress) {
-  writeFailureReportAndExit(failureReportLines(className, programFileName(),
-                                               codeAddress(returnAddress), message));
+  std::vector<std::string> lines =
+      failureReportLines(className, programFileName(), codeAddress(returnAddress), message);
+  if (throwFailures) throw ThrownFailure{std::move(lines)};
+  writeFailureReportAndExit(lines);
 }
 
 }  // namespace
@@ -31,6 +35,8 @@ std::vector<std::string> failureReportLines(std::string_view className,
   first.append(" at ").append(hexAddress).append(".");
   return {first, withFinalPeriod(message), ""};
 }
+
+void throwFailuresInsteadOfExiting() { throwFailures = true; }
 
 void reportFailure(std::string_view className, std::string_view message) {
   endRun(className, message, __builtin_return_address(0));

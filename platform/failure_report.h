@@ -33,6 +33,17 @@ inline constexpr std::string_view kOutOfMemoryClass = "EOutOfMemory";
 // An "EOutOfMemory" report: "Out of memory".
 [[noreturn]] void reportOutOfMemory();
 
+// What a failure throws, in place of ending the process, once
+// throwFailuresInsteadOfExiting() has been called: the report's lines.
+struct ThrownFailure {
+  std::vector<std::string> lines;
+};
+
+// For harnesses that run a program's walk many times in one process (the
+// fuzz targets): from now on every failure above throws ThrownFailure, and
+// nothing is written to standard error. The programs never call this.
+void throwFailuresInsteadOfExiting();
+
 // Nothing when the operation succeeded; otherwise ends the run with
 // reportIoFailure().
 void check(const IoStatus& status);

@@ -22,5 +22,18 @@ TEST(FailureReportLines, KeepsAPeriodThatIsThereAndAddsNoneToAnEmptyMessage) {
   EXPECT_EQ(failureReportLines(kIoErrorClass, "T", 1, "")[1], "");
 }
 
+TEST(FailureReport, ThrowsTheReportWhenAskedInsteadOfEndingTheProcess) {
+  throwFailuresInsteadOfExiting();
+  try {
+    check(IoStatus{kFileNotFound, "DATA.AP"});
+    FAIL() << "a failed status must not pass";
+  } catch (const ThrownFailure& failure) {
+    ASSERT_EQ(failure.lines.size(), 3u);
+    EXPECT_TRUE(failure.lines[0].starts_with("Exception EInOutError in module "));
+    EXPECT_EQ(failure.lines[1], "The specified file was not found.");
+  }
+  check(IoStatus{});
+}
+
 }  // namespace
 }  // namespace platform
