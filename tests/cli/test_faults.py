@@ -1,0 +1,190 @@
+"""Faults from outside the programs: a full disk for every output, an input
+that cannot be read, a missing folder, names at and over 259 characters.
+
+Each run must end with its documented message or failure report and its
+status, keep what it wrote before the fault, and write nothing else.
+"""
+import os
+import random
+import shutil
+import subprocess
+from pathlib import Path
+
+import pytest
+
+import test_lzw as lzw_cli
+import test_lzw_archive as archive_cli
+import test_tolvane as tolvane_cli
+from conftest import ON_WINDOWS_BUILD, RUN_PREFIX, files_in, is_root, program_path
+
+needs_dev_full = pytest.mark.skipif(ON_WINDOWS_BUILD or not Path("/dev/full").exists(), reason="needs /dev/full")
+linux_names = pytest.mark.skipif(ON_WINDOWS_BUILD, reason="Linux name limits; Windows has its own")
+
+SMALL_DISK_BYTES = 64 * 1024
+
+
+def noise(size, seed=8):
+    return random.Random(seed).randbytes(size)
+
+
+@pytest.fixture
+def small_disk(tmp_path):
+    """A 64 KiB file system mounted for this test: unlike /dev/full it takes
+    part of a write before it refuses the rest."""
+    if ON_WINDOWS_BUILD or not is_root() or not shutil.which("mount"):
+        pytest.skip("mounting a small tmpfs needs root on Linux")
+    folder = tmp_path / "small"
+    folder.mkdir()
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={SMALL_DISK_BYTES}", "tmpfs", str(folder)],
+                             capture_output=True)
+    if mounted.returncode != 0:
+        pytest.skip("a tmpfs cannot be mounted here: " + mounted.stderr.decode(errors="replace").strip())
+    yield folder
+    subprocess.run(["umount", str(folder)], check=True)
+
+
+def run_with(name, *args, cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE):
+    command = RUN_PREFIX + [str(program_path(name))] + [str(a) for a in args]
+    return subprocess.run(command, cwd=cwd, stdout=stdout, stderr=stderr, timeout=120)
+
+
+# lzw ----------------------------------------------------------------------
+
+@pytest.mark.parametrize("mode", ["c", "d"])
+def test_lzw_output_on_a_full_disk_keeps_a_true_beginning(run, workdir, small_disk, mode):
+    data = noise(200000)
+    (workdir / "plain").write_bytes(data)
+    assert run("lzw", "c", "plain", "whole.lzw").status == 0
+    whole = {"c": (workdir / "whole.lzw").read_bytes(), "d": data}[mode]
+    source = {"c": "plain", "d": "whole.lzw"}[mode]
+    target = small_disk / "out"
+
+    result = run("lzw", mode, source, target)
+    assert result.status == 1
+    assert lzw_cli.after_banner(result)[-1] == f"Error writing output file: {target}"
+    written = target.read_bytes()
+    assert 0 < len(written) < len(whole) and whole.startswith(written)
+    assert files_in(small_disk) == ["out"]
+
+
+def test_lzw_archive_members_on_a_full_disk_are_each_reported(run, workdir, small_disk):
+    big = archive_cli.packed("big", noise(150000, 9))
+    small = archive_cli.stored("small", b"no room left for this")
+    (workdir / "in.arc").write_bytes(big.raw + small.raw)
+
+    result = run("lzw", "d", workdir / "in.arc", cwd=small_disk)
+    assert lzw_cli.after_banner(result) == [
+        big.line, "Error writing output file: big", small.line, "Error writing output file: small"]
+    assert result.status == 1
+    assert big.data.startswith((small_disk / "big").read_bytes())
+    assert files_in(small_disk) == ["big", "small"]
+
+
+@needs_dev_full
+def test_lzw_console_on_a_full_device_changes_nothing_else(workdir):
+    # lzw's console lines are information only: the files and status stand.
+    data = noise(50000)
+    (workdir / "plain").write_bytes(data)
+    with open("/dev/full", "wb") as full:
+        assert run_with("lzw", "c", "plain", "packed", cwd=workdir, stdout=full).returncode == 0
+        assert run_with("lzw", "d", "packed", "back", cwd=workdir, stdout=full).returncode == 0
+    assert (workdir / "back").read_bytes() == data
+    assert files_in(workdir) == ["back", "packed", "plain"]
+
+
+@pytest.mark.skipif(ON_WINDOWS_BUILD, reason="a folder cannot be opened as a file on Windows")
+def test_lzw_folder_as_input_of_d_is_a_read_error(run, workdir):
+    (workdir / "folder").mkdir()
+    result = run("lzw", "d", "folder", "out")
+    assert (result.status, lzw_cli.after_banner(result)) == (1, ["Error reading input file: folder"])
+    assert files_in(workdir) == ["folder"]
+
+
+@pytest.mark.parametrize("mode", ["c", "d"])
+def test_lzw_input_in_a_missing_folder(run, workdir, mode):
+    result = run("lzw", mode, "nowhere/in", "out")
+    assert (result.status, lzw_cli.after_banner(result)) == (1, ["Error reading input file: nowhere/in"])
+    assert files_in(workdir) == []
+
+
+def nested_name(length, component=200):
+    """A relative path of exactly `length` characters, every part short
+    enough for the file system."""
+    parts = []
+    while length > component:
+        parts.append("d" * (component - 1))
+        length -= component
+    return "/".join(parts + ["f" * length])
+
+
+@linux_names
+@pytest.mark.parametrize("length", [259, 260, 400])
+def test_lzw_takes_long_paths_as_they_are(run, workdir, length):
+    # Unlike Murkle and Tolvane, lzw has no 259-character limit of its own.
+    name = nested_name(length)
+    assert len(name) == length
+    Path(workdir / name).parent.mkdir(parents=True)
+    (workdir / "plain").write_bytes(b"ABABABA")
+    result = run("lzw", "c", "plain", name)
+    assert result.status == 0
+    assert (workdir / name).read_bytes() == lzw_cli.ABABABA_STREAM
+
+
+@linux_names
+def test_lzw_name_over_the_file_system_limit(run, workdir):
+    name = "n" * 256
+    (workdir / "plain").write_bytes(b"ABABABA")
+    result = run("lzw", "c", "plain", name)
+    assert (result.status, lzw_cli.after_banner(result)) == (1, [f"Error creating output file: {name}"])
+    result = run("lzw", "c", name, "out")
+    assert (result.status, lzw_cli.after_banner(result)) == (1, [f"Error reading input file: {name}"])
+    assert files_in(workdir) == ["plain"]
+
+
+# Tolvane ------------------------------------------------------------------
+
+@needs_dev_full
+def test_tolvane_member_on_a_full_device(run, workdir):
+    os.symlink("/dev/full", workdir / "DATA.AP_02.UAKM")
+    result = tolvane_cli.split(run, workdir, tolvane_cli.ap_archive([18, 20, 30, 31], b"AB" + b"c" * 10 + b"d"))
+    assert tolvane_cli.after_banner(result) == tolvane_cli.WORKING + [tolvane_cli.success_line("DATA.AP", 1)]
+    assert tolvane_cli.io_failure_message(result) == "Disk full."
+    assert (workdir / "DATA.AP_01.UAKM").read_bytes() == b"AB"
+    assert files_in(workdir) == ["DATA.AP", "DATA.AP_01.UAKM", "DATA.AP_02.UAKM"]
+
+
+def test_tolvane_member_on_a_full_disk_keeps_what_was_written(run, small_disk):
+    member = noise(40000)
+    (small_disk / "DATA.AP").write_bytes(tolvane_cli.ap_archive([10, 10 + len(member)], member))
+    result = run("Tolvane", "DATA.AP", cwd=small_disk)
+    assert tolvane_cli.after_banner(result) == tolvane_cli.WORKING
+    assert tolvane_cli.io_failure_message(result) == "Disk full."
+    written = (small_disk / "DATA.AP_01.UAKM").read_bytes()
+    assert len(written) < len(member) and member.startswith(written)
+    assert files_in(small_disk) == ["DATA.AP", "DATA.AP_01.UAKM"]
+
+
+@needs_dev_full
+def test_tolvane_report_on_a_full_device_still_ends_with_status_1(workdir):
+    with open("/dev/full", "wb") as full:
+        done = run_with("Tolvane", "DATA.AP", cwd=workdir, stderr=full)
+    assert done.returncode == 1
+    assert done.stdout.decode().splitlines()[-2:] == tolvane_cli.WORKING
+    assert files_in(workdir) == []
+
+
+@linux_names
+def test_tolvane_names_at_the_259_character_limit(run, workdir):
+    # An archive name of 259 characters opens; its members' names are longer.
+    archive_name = nested_name(259 - len(".AP")) + ".AP"
+    (workdir / archive_name).parent.mkdir(parents=True)
+    result = tolvane_cli.split(run, workdir, tolvane_cli.ap_archive([10, 12], b"ok"), name=archive_name)
+    assert tolvane_cli.io_failure_message(result) == f"Invalid file name - {archive_name}_01.UAKM."
+    assert files_in((workdir / archive_name).parent) == [Path(archive_name).name]
+
+    # A member name of exactly 259 characters is created.
+    archive_name = nested_name(259 - len("_01.UAKM") - len(".AP")) + ".AP"
+    result = tolvane_cli.split(run, workdir, tolvane_cli.ap_archive([10, 12], b"ok"), name=archive_name)
+    assert (result.status, result.stderr) == (0, b"")
+    member = workdir / (archive_name + "_01.UAKM")
+    assert len(archive_name + "_01.UAKM") == 259 and member.read_bytes() == b"ok"
