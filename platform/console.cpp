@@ -6,9 +6,9 @@ namespace platform {
 
 void printLine(std::string_view text) { check(writeConsoleLine(text)); }
 
-int finishRun() {
+int finishRun(int status) {
   check(flushConsole());
-  return 0;
+  return status;
 }
 
 }  // namespace platform

@@ -16,9 +16,9 @@ namespace platform {
 // Writes one line; a refused write ends the run with the failure report.
 void printLine(std::string_view text = {});
 
-// Writes out what is held back and returns the run's exit status, 0; a refused
-// write ends the run with the failure report instead.
-int finishRun();
+// Writes out what is held back and returns the run's exit status, `status`;
+// a refused write ends the run with the failure report instead.
+int finishRun(int status = 0);
 
 // The platform's side of the above, which reports refusals instead of ending
 // the run.

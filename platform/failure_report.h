@@ -22,6 +22,10 @@ namespace platform {
 
 inline constexpr std::string_view kIoErrorClass = "EInOutError";
 inline constexpr std::string_view kOutOfMemoryClass = "EOutOfMemory";
+// The failures of writing out a resource of the running program.
+inline constexpr std::string_view kResourceNotFoundClass = "EResNotFound";
+inline constexpr std::string_view kFileCreateErrorClass = "EFCreateError";
+inline constexpr std::string_view kWriteErrorClass = "EWriteError";
 
 // Ends the run with a report of the given class and message; the message
 // gets its final period here.

@@ -34,6 +34,11 @@ class File {
   // Creates the file for reading and writing, emptying it when it exists.
   static IoResult<File> create(const std::string& path);
 
+  // Creates a program file that is about to be started: as create(), but not
+  // shared with other openers, and executable where the platform marks that
+  // in the file (mode 0755 on POSIX, even when the file existed).
+  static IoResult<File> createProgram(const std::string& path);
+
   // Moves exactly `count` bytes. Fewer bytes than asked are kReadPastEnd for
   // a read and kDiskFull for a write; a count of 0 moves nothing and succeeds;
   // a negative count is refused with the platform's code before any byte moves.

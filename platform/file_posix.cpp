@@ -24,11 +24,11 @@ bool folderMissing(const std::filesystem::path& folder) {
 // ENOENT stands for a missing file and a missing folder on the path alike;
 // the reports name the two differently.
 IoStatus openFailure(const std::string& path, int error) {
-  int code = ioCodeFromErrno(error);
-  if (code == kFileNotFound && folderMissing(std::filesystem::path(path).parent_path())) {
-    code = kInvalidFileName;
+  IoStatus status = refusalFromErrno(error, path);
+  if (status.code == kFileNotFound && folderMissing(std::filesystem::path(path).parent_path())) {
+    status.code = kInvalidFileName;
   }
-  return {code, path};
+  return status;
 }
 
 // Calls `transfer` until `count` bytes have moved; a call that moves nothing
@@ -36,11 +36,11 @@ IoStatus openFailure(const std::string& path, int error) {
 template <typename Transfer>
 IoStatus moveExactly(std::int32_t count, int shortCode, const std::string& path,
                      Transfer transfer) {
-  if (count < 0) return {ioCodeFromErrno(EINVAL), path};
+  if (count < 0) return refusalFromErrno(EINVAL, path);
   for (std::int32_t done = 0; done < count;) {
     const ssize_t moved = transfer(done, static_cast<std::size_t>(count - done));
     if (moved < 0 && errno == EINTR) continue;
-    if (moved < 0) return {ioCodeFromErrno(errno), path};
+    if (moved < 0) return refusalFromErrno(errno, path);
     if (moved == 0) return {shortCode, path};
     done += static_cast<std::int32_t>(moved);
   }
@@ -75,7 +75,7 @@ IoResult<File> File::openExisting(const std::string& path) {
   if (fd < 0) return openFailure(path, errno);
   File file(fd, path);
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return IoStatus{ioCodeFromErrno(errno), path};
+  if (::fstat(fd, &info) != 0) return refusalFromErrno(errno, path);
   // A folder opens for reading here, but is no file to copy from.
   if (S_ISDIR(info.st_mode)) return IoStatus{kAccessDenied, path};
   return file;
@@ -86,6 +86,17 @@ IoResult<File> File::create(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return openFailure(path, errno);
   return File(fd, path);
+}
+
+IoResult<File> File::createProgram(const std::string& path) {
+  IoResult<File> created = create(path);
+  if (!created.status.ok()) return created;
+  const int fd = descriptor(created.value.handle_);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return refusalFromErrno(errno, path);
+  // Only a regular file gets the mode: a device such as /dev/full keeps its own.
+  if (S_ISREG(info.st_mode) && ::fchmod(fd, 0755) != 0) return refusalFromErrno(errno, path);
+  return created;
 }
 
 IoStatus File::read(void* buffer, std::int32_t count) {
@@ -101,26 +112,26 @@ IoStatus File::write(const void* bytes, std::int32_t count) {
 }
 
 IoStatus File::seek(std::int32_t position) {
-  if (::lseek(descriptor(handle_), position, SEEK_SET) < 0) return {ioCodeFromErrno(errno), path_};
+  if (::lseek(descriptor(handle_), position, SEEK_SET) < 0) return refusalFromErrno(errno, path_);
   return {};
 }
 
 IoResult<std::int32_t> File::position() const {
   const off_t offset = ::lseek(descriptor(handle_), 0, SEEK_CUR);
-  if (offset < 0) return IoStatus{ioCodeFromErrno(errno), path_};
+  if (offset < 0) return refusalFromErrno(errno, path_);
   return truncatedTo32Bits(offset);
 }
 
 IoResult<std::int32_t> File::size() const {
   struct stat info {};
-  if (::fstat(descriptor(handle_), &info) != 0) return IoStatus{ioCodeFromErrno(errno), path_};
+  if (::fstat(descriptor(handle_), &info) != 0) return refusalFromErrno(errno, path_);
   return truncatedTo32Bits(info.st_size);
 }
 
 IoStatus File::close() {
   // The descriptor is gone even when close() reports an error.
   const int fd = descriptor(std::exchange(handle_, kNoHandle));
-  if (::close(fd) != 0) return {ioCodeFromErrno(errno), path_};
+  if (::close(fd) != 0) return refusalFromErrno(errno, path_);
   return {};
 }
 

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "io_status.h"
 
 namespace platform {
 
@@ -25,6 +24,10 @@ int ioCodeFromErrno(int error) {
     default:
       return error;
   }
+}
+
+IoStatus refusalFromErrno(int error, const std::string& fileName) {
+  return {ioCodeFromErrno(error), fileName, error};
 }
 
 }  // namespace platform

@@ -19,6 +19,9 @@ inline constexpr int kDiskFull = 101;       // a write took fewer bytes than off
 struct IoStatus {
   int code = 0;
   std::string fileName;
+  // The operating system's own error number behind `code`, where it gave one;
+  // its text tells a user more than the code's message does.
+  int systemError = 0;
 
   bool ok() const { return code == 0; }
 };
