@@ -2,24 +2,24 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "extract_res.h"
+#include "platform/test_folder.h"
 
 namespace murkle {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ExtractResPosix, TheWrittenProgramCanBeStarted) {
-  const fs::path target = fs::temp_directory_path() / "murkle_extract_res_posix_test_lzw.exe";
-  std::ofstream(target) << "an older file that nobody may start";
-  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
-  ExtractRes("EXEFILE", "LZW_EXE", target.string());
+class ExtractResPosixTest : public platform::InTestFolder {};
+
+TEST_F(ExtractResPosixTest, TheWrittenProgramCanBeStarted) {
+  writeBytes("lzw.exe", "an older file that nobody may start");
+  fs::permissions(path("lzw.exe"), fs::perms::owner_read | fs::perms::owner_write);
+  ExtractRes("EXEFILE", "LZW_EXE", path("lzw.exe"));
   struct stat info {};
-  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  ASSERT_EQ(::stat(path("lzw.exe").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0755u);
-  fs::remove(target);
 }
 
 TEST(ExtractResPosixDeathTest, AShortWriteEndsTheRunWithItsReport) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/resource.h"
+#include "platform/test_folder.h"
 
 namespace murkle {
 namespace {
@@ -26,17 +27,13 @@ const std::vector<char>& BuiltLzw() {
   return bytes;
 }
 
-fs::path TestFile(const std::string& name) {
-  return fs::temp_directory_path() / ("murkle_extract_res_test_" + name);
-}
+class ExtractResTest : public platform::InTestFolder {};
 
-TEST(ExtractRes, WritesTheEmbeddedLzwByteForByteOverAnOlderFile) {
+TEST_F(ExtractResTest, WritesTheEmbeddedLzwByteForByteOverAnOlderFile) {
   ASSERT_GT(BuiltLzw().size(), 1000u);
-  const fs::path target = TestFile("lzw.exe");
-  std::ofstream(target, std::ios::binary) << std::string(BuiltLzw().size() + 100, 'x');
-  ExtractRes("EXEFILE", "lzw_exe", target.string());
-  EXPECT_TRUE(FileBytes(target) == BuiltLzw()) << "the extracted program differs from the built lzw";
-  fs::remove(target);
+  writeBytes("lzw.exe", std::string(BuiltLzw().size() + 100, 'x'));
+  ExtractRes("EXEFILE", "lzw_exe", path("lzw.exe"));
+  EXPECT_TRUE(FileBytes(path("lzw.exe")) == BuiltLzw()) << "the extracted program differs from the built lzw";
 }
 
 TEST(FindResource, MatchesTypeAndNameRegardlessOfLetterCase) {
@@ -52,12 +49,13 @@ TEST(FindResource, MatchesTypeAndNameRegardlessOfLetterCase) {
   }
 }
 
-TEST(ExtractResDeathTest, MissingResourceEndsTheRunWithItsReport) {
-  const fs::path target = TestFile("never_written");
-  EXPECT_EXIT(ExtractRes("EXEFILE", "lzw_dll", target.string()), testing::ExitedWithCode(1),
+using ExtractResDeathTest = ExtractResTest;
+
+TEST_F(ExtractResDeathTest, MissingResourceEndsTheRunWithItsReport) {
+  EXPECT_EXIT(ExtractRes("EXEFILE", "lzw_dll", path("lzw.exe")), testing::ExitedWithCode(1),
               "^Exception EResNotFound in module murkle_tests.* at \\w+\\.\r?\n"
               "Resource lzw_dll not found\\.\r?\n\r?\n$");
-  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(path("lzw.exe")));
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// For unit tests that touch files: a folder of the test's own, emptied before
-// the test and removed after it.
+// For unit tests that touch files: a new folder of the test's own, removed
+// after it. The name is random, so that runs side by side never meet.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -16,8 +17,8 @@ class InTestFolder : public testing::Test {
   void SetUp() override {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     folder_ = std::filesystem::temp_directory_path() /
-              ("uakm_" + std::string(test->test_suite_name()) + "_" + test->name());
-    std::filesystem::remove_all(folder_);
+              ("uakm_" + std::string(test->test_suite_name()) + "_" + test->name() + "_" +
+               std::to_string(std::random_device()()));
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """Writes the bundled sample files. Everything here is synthetic.
 
-Usage: make_samples.py [folder]   (default: the folder of this script)
+Usage: make_samples.py [folder] [lzw program]
+  folder       where the samples go (default: the folder of this script)
+  lzw program  the project's built lzw, which encodes the payload of
+               sample.dbe (without it, sample.dbe is left as it is)
 """
 import random
 import struct
+import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 
@@ -35,10 +40,32 @@ def sample_ap():
     return struct.pack(f"<H{count}i", count, *offsets) + b"".join(members)
 
 
+def sample_picture(width=96, height=64):
+    """8-bit pixels: a diagonal ramp with a bright disc in the middle."""
+    pixels = bytearray()
+    for y in range(height):
+        for x in range(width):
+            inside = (x - width // 2) ** 2 + (y - height // 2) ** 2 < (height // 3) ** 2
+            pixels.append(200 if inside else (x + y) // 2)
+    return bytes(pixels)
+
+
+def sample_dbe(lzw):
+    """A DBE file: "DB", fourteen header bytes that the converter does not
+    read, then the picture as a code stream made by the project's lzw."""
+    with tempfile.TemporaryDirectory() as folder:
+        raw, stream = Path(folder) / "picture.raw", Path(folder) / "picture.lzw"
+        raw.write_bytes(sample_picture())
+        subprocess.run([lzw, "c", raw, stream], check=True, stdout=subprocess.DEVNULL)
+        return b"DB" + bytes(14) + stream.read_bytes()
+
+
 def main():
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent
     (folder / "sample.txt").write_bytes(sample_text())
     (folder / "sample.ap").write_bytes(sample_ap())
+    if len(sys.argv) > 2:
+        (folder / "sample.dbe").write_bytes(sample_dbe(sys.argv[2]))
 
 
 if __name__ == "__main__":

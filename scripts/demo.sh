@@ -22,3 +22,11 @@ step "Tolvane: split the sample AP archive into its members"
 cp "$samples/sample.ap" .
 "$bin/Tolvane" sample.ap
 ls -l sample.ap sample.ap_*.UAKM
+
+step "Murkle: convert the sample DBE file into a RAW file"
+cp "$samples/sample.dbe" .
+"$bin/Murkle" sample.dbe sample.raw
+ls -l sample.dbe sample.raw
+tail -c +17 sample.dbe > sample.payload
+"$bin/lzw" d sample.payload sample.expected >/dev/null
+cmp sample.raw sample.expected && echo "sample.raw holds what lzw decodes from the DBE file's payload"

@@ -7,6 +7,7 @@ Environment:
   UAKM_SANITIZED   set when the programs are built with AddressSanitizer
 """
 import os
+import re
 import shlex
 import subprocess
 from dataclasses import dataclass
@@ -79,3 +80,14 @@ def with_memory_limit(command, megabytes=200):
                                f":max_allocation_size_mb={megabytes}:allocator_may_return_null=1")
         return command, env
     return ["sh", "-c", f'ulimit -v {megabytes * 1000} && exec "$0" "$@"'] + command, None
+
+
+def failure_report(result, program):
+    """(class, message) of `program`'s failure report, after checking its layout."""
+    assert result.status == 1
+    lines = result.stderr.decode("latin-1").split(NEWLINE.decode())
+    assert len(lines) == 4 and lines[2:] == ["", ""], lines
+    module = re.escape(program + EXE_SUFFIX)
+    match = re.fullmatch(rf"Exception (\w+) in module {module} at [0-9A-F]{{8}}\.", lines[0])
+    assert match, lines[0]
+    return match.group(1), lines[1]

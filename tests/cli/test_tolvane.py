@@ -12,6 +12,7 @@ import pytest
 
 from conftest import (EXE_SUFFIX, NEWLINE, ON_WINDOWS_BUILD, RUN_PREFIX, files_in, is_root, program_path,
                       with_memory_limit)
+from conftest import failure_report as shared_failure_report
 
 BANNER = [
     "",
@@ -45,13 +46,7 @@ def success_line(archive, number):
 
 def failure_report(result):
     """(class, message) of the failure report, after checking its layout."""
-    assert result.status == 1
-    lines = result.stderr.decode("latin-1").split(NEWLINE.decode())
-    assert len(lines) == 4 and lines[2:] == ["", ""], lines
-    module = re.escape("Tolvane" + EXE_SUFFIX)
-    match = re.fullmatch(rf"Exception (\w+) in module {module} at [0-9A-F]{{8}}\.", lines[0])
-    assert match, lines[0]
-    return match.group(1), lines[1]
+    return shared_failure_report(result, "Tolvane")
 
 
 def io_failure_message(result):
