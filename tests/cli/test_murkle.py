@@ -1,13 +1,16 @@
 """The Murkle program: its arguments, the DBE checks, the run of the embedded
 lzw and what it leaves in the working folder."""
 import errno
+import os
 import random
 import re
 import struct
+import subprocess
 
 import pytest
 
-from conftest import ON_WINDOWS_BUILD, failure_report, files_in, is_root
+from conftest import (ON_WINDOWS_BUILD, RUN_PREFIX, Run, failure_report, files_in, is_root, program_path,
+                      with_memory_limit)
 
 BANNER = [
     "",
@@ -167,6 +170,18 @@ def stored_member_archive(name, data):
               + b"0" + bytes(18))
     assert len(header) == 48
     return header + data
+
+
+@pytest.mark.skipif(ON_WINDOWS_BUILD or RUN_PREFIX or os.name != "posix", reason="limits memory on POSIX")
+def test_payload_too_large_for_memory(workdir):
+    with open(workdir / "input.dbe", "wb") as source:
+        source.write(DBE_HEADER)
+        source.truncate(1_500_000_000)  # sparse: takes no room on disk
+    command, env = with_memory_limit([str(program_path("Murkle")), "input.dbe", "output.raw"])
+    done = subprocess.run(command, cwd=workdir, env=env, capture_output=True, timeout=120)
+    result = Run(done.returncode, done.stdout, done.stderr)
+    assert failure_report(result, "Murkle") == ("EOutOfMemory", "Out of memory.")
+    assert (workdir / "temp1").read_bytes() == b""
 
 
 def test_payload_that_lzw_would_unpack_as_an_archive_is_refused(run, workdir, tmp_path):
