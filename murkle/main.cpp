@@ -42,7 +42,7 @@ std::vector<std::string> ToolProblems(const LzwToolOutcome& outcome,
                                       const std::string& soubor_zdroj,
                                       const std::string& soubor_cil) {
   const std::string reason = platform::failureReason(outcome.refusal);
-  std::vector<std::string> Lines;
+  std::vector<std::string> problems;
   switch (outcome.failure) {
     case LzwToolOutcome::Failure::kNone:
     case LzwToolOutcome::Failure::kNotMoved:
@@ -57,13 +57,13 @@ std::vector<std::string> ToolProblems(const LzwToolOutcome& outcome,
               std::to_string(outcome.exitStatus) + ")!"};
   }
   if (outcome.decodedIncompletely()) {
-    Lines.push_back(soubor_zdroj + ": Error! This file could not be decoded completely!");
+    problems.push_back(soubor_zdroj + ": Error! This file could not be decoded completely!");
   }
   if (outcome.failure == LzwToolOutcome::Failure::kNotMoved) {
-    Lines.push_back(soubor_cil + ": Error! The decoded data cannot be moved to this file (" + reason +
+    problems.push_back(soubor_cil + ": Error! The decoded data cannot be moved to this file (" + reason +
                     "), it stays in temp2!");
   }
-  return Lines;
+  return problems;
 }
 
 }  // namespace
