@@ -11,7 +11,7 @@ set -eu
 build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
-regressions=$(cd "$(dirname "$0")/../fuzz/regressions" && pwd)
+regressions="$(cd "$(dirname "$0")/.." && pwd)/fuzz/regressions"
 targets=${*:-$(cd "$build/bin" && ls -- *_fuzzer | sed 's/_fuzzer$//')}
 
 for target in $targets; do
