@@ -14,8 +14,10 @@ import pytest
 
 import test_lzw as lzw_cli
 import test_lzw_archive as archive_cli
+import test_murkle as murkle_cli
 import test_tolvane as tolvane_cli
-from conftest import ON_WINDOWS_BUILD, RUN_PREFIX, files_in, is_root, program_path
+from test_murkle import lzw  # noqa: F401  (a fixture)
+from conftest import ON_WINDOWS_BUILD, RUN_PREFIX, failure_report, files_in, is_root, program_path
 
 needs_dev_full = pytest.mark.skipif(ON_WINDOWS_BUILD or not Path("/dev/full").exists(), reason="needs /dev/full")
 linux_names = pytest.mark.skipif(ON_WINDOWS_BUILD, reason="Linux name limits; Windows has its own")
@@ -139,6 +141,48 @@ def test_lzw_name_over_the_file_system_limit(run, workdir):
     result = run("lzw", "c", name, "out")
     assert (result.status, lzw_cli.after_banner(result)) == (1, [f"Error reading input file: {name}"])
     assert files_in(workdir) == ["plain"]
+
+
+# Murkle -------------------------------------------------------------------
+
+def murkle_on_small_disk(run, workdir, small_disk, payload):
+    """Converts a DBE file that lies outside the small disk, working on it."""
+    (workdir / "input.dbe").write_bytes(murkle_cli.DBE_HEADER + payload)
+    return run("Murkle", workdir / "input.dbe", "output.raw", cwd=small_disk)
+
+
+def test_murkle_temp1_on_a_full_disk(run, workdir, small_disk):
+    payload = b"\x00" + noise(100000)
+    result = murkle_on_small_disk(run, workdir, small_disk, payload)
+    assert murkle_cli.after_banner(result) == murkle_cli.WORKING
+    assert murkle_cli.io_failure_message(result) == "Disk full."
+    written = (small_disk / "temp1").read_bytes()
+    assert len(written) < len(payload) and payload.startswith(written)
+    assert files_in(small_disk) == ["temp1"]
+
+
+def test_murkle_lzw_exe_on_a_full_disk_is_a_stream_write_error(run, workdir, small_disk):
+    payload = b"\x00" + noise(56 * 1024)
+    result = murkle_on_small_disk(run, workdir, small_disk, payload)
+    assert murkle_cli.after_banner(result) == murkle_cli.WORKING
+    assert failure_report(result, "Murkle") == ("EWriteError", "Stream write error.")
+    assert (small_disk / "temp1").read_bytes() == payload
+    written = (small_disk / "lzw.exe").read_bytes()
+    assert len(written) < program_path("lzw").stat().st_size
+    assert program_path("lzw").read_bytes().startswith(written)
+
+
+def test_murkle_temp2_on_a_full_disk_still_reaches_the_target(run, workdir, small_disk, lzw):
+    if program_path("lzw").stat().st_size > SMALL_DISK_BYTES // 2:
+        pytest.skip("this build's lzw leaves too little room on the small disk")
+    raw = bytes(300000)  # a small payload that decodes to more than the disk holds
+    result = murkle_on_small_disk(run, workdir, small_disk, lzw("c", raw))
+    assert (result.status, result.stderr) == (1, b"")
+    assert murkle_cli.after_banner(result) == murkle_cli.WORKING + murkle_cli.message(
+        workdir / "input.dbe", "This file could not be decoded completely!")
+    written = (small_disk / "output.raw").read_bytes()
+    assert 0 < len(written) < len(raw) and raw.startswith(written)
+    assert files_in(small_disk) == ["output.raw"]
 
 
 # Tolvane ------------------------------------------------------------------
