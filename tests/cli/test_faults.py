@@ -1,11 +1,13 @@
 """Faults from outside the programs: a full disk for every output, an input
-that cannot be read, a missing folder, names at and over 259 characters.
+that cannot be read, a missing folder, a working folder that may not be
+written, names at and over 259 characters.
 
 Each run must end with its documented message or failure report and its
 status, keep what it wrote before the fault, and write nothing else.
 """
 import os
 import random
+import re
 import shutil
 import subprocess
 from pathlib import Path
@@ -16,8 +18,7 @@ import test_lzw as lzw_cli
 import test_lzw_archive as archive_cli
 import test_murkle as murkle_cli
 import test_tolvane as tolvane_cli
-from test_murkle import lzw  # noqa: F401  (a fixture)
-from conftest import ON_WINDOWS_BUILD, RUN_PREFIX, failure_report, files_in, is_root, program_path
+from conftest import ON_WINDOWS_BUILD, RUN_PREFIX, Run, failure_report, files_in, is_root, program_path
 
 needs_dev_full = pytest.mark.skipif(ON_WINDOWS_BUILD or not Path("/dev/full").exists(), reason="needs /dev/full")
 linux_names = pytest.mark.skipif(ON_WINDOWS_BUILD, reason="Linux name limits; Windows has its own")
@@ -29,20 +30,36 @@ def noise(size, seed=8):
     return random.Random(seed).randbytes(size)
 
 
+def mount_command(*args):
+    done = subprocess.run(["mount", *[str(a) for a in args]], capture_output=True)
+    if done.returncode != 0:
+        pytest.skip("a tmpfs cannot be mounted here: " + done.stderr.decode(errors="replace").strip())
+
+
 @pytest.fixture
-def small_disk(tmp_path):
-    """A 64 KiB file system mounted for this test: unlike /dev/full it takes
-    part of a write before it refuses the rest."""
+def tmpfs(tmp_path):
+    """tmpfs(size) -> a new folder holding a file system of `size` bytes,
+    unmounted after the test. Skips where none can be mounted."""
     if ON_WINDOWS_BUILD or not is_root() or not shutil.which("mount"):
-        pytest.skip("mounting a small tmpfs needs root on Linux")
-    folder = tmp_path / "small"
-    folder.mkdir()
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={SMALL_DISK_BYTES}", "tmpfs", str(folder)],
-                             capture_output=True)
-    if mounted.returncode != 0:
-        pytest.skip("a tmpfs cannot be mounted here: " + mounted.stderr.decode(errors="replace").strip())
-    yield folder
-    subprocess.run(["umount", str(folder)], check=True)
+        pytest.skip("mounting a tmpfs needs root on Linux")
+    mounted = []
+
+    def mount(size):
+        folder = tmp_path / f"tmpfs{len(mounted)}"
+        folder.mkdir()
+        mount_command("-t", "tmpfs", "-o", f"size={size}", "tmpfs", folder)
+        mounted.append(folder)
+        return folder
+    yield mount
+    for folder in mounted:
+        subprocess.run(["umount", str(folder)], check=True)
+
+
+@pytest.fixture
+def small_disk(tmpfs):
+    """A 64 KiB file system: unlike /dev/full it takes part of a write
+    before it refuses the rest."""
+    return tmpfs(SMALL_DISK_BYTES)
 
 
 def run_with(name, *args, cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE):
@@ -143,48 +160,6 @@ def test_lzw_name_over_the_file_system_limit(run, workdir):
     assert files_in(workdir) == ["plain"]
 
 
-# Murkle -------------------------------------------------------------------
-
-def murkle_on_small_disk(run, workdir, small_disk, payload):
-    """Converts a DBE file that lies outside the small disk, working on it."""
-    (workdir / "input.dbe").write_bytes(murkle_cli.DBE_HEADER + payload)
-    return run("Murkle", workdir / "input.dbe", "output.raw", cwd=small_disk)
-
-
-def test_murkle_temp1_on_a_full_disk(run, workdir, small_disk):
-    payload = b"\x00" + noise(100000)
-    result = murkle_on_small_disk(run, workdir, small_disk, payload)
-    assert murkle_cli.after_banner(result) == murkle_cli.WORKING
-    assert murkle_cli.io_failure_message(result) == "Disk full."
-    written = (small_disk / "temp1").read_bytes()
-    assert len(written) < len(payload) and payload.startswith(written)
-    assert files_in(small_disk) == ["temp1"]
-
-
-def test_murkle_lzw_exe_on_a_full_disk_is_a_stream_write_error(run, workdir, small_disk):
-    payload = b"\x00" + noise(56 * 1024)
-    result = murkle_on_small_disk(run, workdir, small_disk, payload)
-    assert murkle_cli.after_banner(result) == murkle_cli.WORKING
-    assert failure_report(result, "Murkle") == ("EWriteError", "Stream write error.")
-    assert (small_disk / "temp1").read_bytes() == payload
-    written = (small_disk / "lzw.exe").read_bytes()
-    assert len(written) < program_path("lzw").stat().st_size
-    assert program_path("lzw").read_bytes().startswith(written)
-
-
-def test_murkle_temp2_on_a_full_disk_still_reaches_the_target(run, workdir, small_disk, lzw):
-    if program_path("lzw").stat().st_size > SMALL_DISK_BYTES // 2:
-        pytest.skip("this build's lzw leaves too little room on the small disk")
-    raw = bytes(300000)  # a small payload that decodes to more than the disk holds
-    result = murkle_on_small_disk(run, workdir, small_disk, lzw("c", raw))
-    assert (result.status, result.stderr) == (1, b"")
-    assert murkle_cli.after_banner(result) == murkle_cli.WORKING + murkle_cli.message(
-        workdir / "input.dbe", "This file could not be decoded completely!")
-    written = (small_disk / "output.raw").read_bytes()
-    assert 0 < len(written) < len(raw) and raw.startswith(written)
-    assert files_in(small_disk) == ["output.raw"]
-
-
 # Tolvane ------------------------------------------------------------------
 
 @needs_dev_full
@@ -232,3 +207,138 @@ def test_tolvane_names_at_the_259_character_limit(run, workdir):
     assert (result.status, result.stderr) == (0, b"")
     member = workdir / (archive_name + "_01.UAKM")
     assert len(archive_name + "_01.UAKM") == 259 and member.read_bytes() == b"ok"
+
+
+# Murkle -------------------------------------------------------------------
+
+def dbe_file(run, folder, raw):
+    """A DBE file whose payload is lzw's code stream for `raw`."""
+    (folder / "raw").write_bytes(raw)
+    assert run("lzw", "c", "raw", "packed", cwd=folder).status == 0
+    payload = (folder / "packed").read_bytes()
+    (folder / "raw").unlink()
+    (folder / "packed").unlink()
+    return murkle_cli.DBE_HEADER + payload
+
+
+@pytest.fixture
+def source(run, workdir):
+    """input.dbe in the working folder; returns the picture it holds."""
+    raw = murkle_cli.sample_raw(200000)
+    (workdir / "input.dbe").write_bytes(dbe_file(run, workdir, raw))
+    return raw
+
+
+@needs_dev_full
+def test_murkle_console_on_a_full_device(workdir, source):
+    # Redirected lines are held back, so the refusal shows when they are
+    # written out at the end, after the conversion.
+    with open("/dev/full", "wb") as full:
+        done = run_with("Murkle", "input.dbe", "output.raw", cwd=workdir, stdout=full)
+    result = Run(done.returncode, b"", done.stderr)
+    assert murkle_cli.io_failure_message(result) == "Disk full."
+    assert (workdir / "output.raw").read_bytes() == source
+    assert files_in(workdir) == ["input.dbe", "output.raw"]
+
+
+@needs_dev_full
+def test_murkle_temp1_on_a_full_device(run, workdir, source):
+    os.symlink("/dev/full", workdir / "temp1")
+    result = run("Murkle", "input.dbe", "output.raw")
+    assert murkle_cli.after_banner(result) == murkle_cli.WORKING
+    assert murkle_cli.io_failure_message(result) == "Disk full."
+    assert files_in(workdir) == ["input.dbe", "temp1"]
+
+
+@needs_dev_full
+def test_murkle_lzw_exe_on_a_full_device(run, workdir, source):
+    os.symlink("/dev/full", workdir / "lzw.exe")
+    result = run("Murkle", "input.dbe", "output.raw")
+    assert murkle_cli.after_banner(result) == murkle_cli.WORKING
+    assert failure_report(result, "Murkle") == ("EWriteError", "Stream write error.")
+    assert (workdir / "temp1").read_bytes() == (workdir / "input.dbe").read_bytes()[16:]
+    assert files_in(workdir) == ["input.dbe", "lzw.exe", "temp1"]
+
+
+def murkle_on_small_disk(run, workdir, small_disk, payload):
+    """Converts a DBE file that lies outside the small disk, working on it."""
+    (workdir / "input.dbe").write_bytes(murkle_cli.DBE_HEADER + payload)
+    return run("Murkle", workdir / "input.dbe", "output.raw", cwd=small_disk)
+
+
+def test_murkle_temp1_on_a_full_disk(run, workdir, small_disk):
+    payload = b"\x00" + noise(100000)
+    result = murkle_on_small_disk(run, workdir, small_disk, payload)
+    assert murkle_cli.after_banner(result) == murkle_cli.WORKING
+    assert murkle_cli.io_failure_message(result) == "Disk full."
+    written = (small_disk / "temp1").read_bytes()
+    assert len(written) < len(payload) and payload.startswith(written)
+    assert files_in(small_disk) == ["temp1"]
+
+
+def test_murkle_lzw_exe_on_a_full_disk_is_a_stream_write_error(run, workdir, small_disk):
+    payload = b"\x00" + noise(56 * 1024)
+    result = murkle_on_small_disk(run, workdir, small_disk, payload)
+    assert murkle_cli.after_banner(result) == murkle_cli.WORKING
+    assert failure_report(result, "Murkle") == ("EWriteError", "Stream write error.")
+    assert (small_disk / "temp1").read_bytes() == payload
+    written = (small_disk / "lzw.exe").read_bytes()
+    assert len(written) < program_path("lzw").stat().st_size
+    assert program_path("lzw").read_bytes().startswith(written)
+
+
+def pages(size):
+    return -(-size // 4096) * 4096
+
+
+def test_murkle_temp2_on_a_full_disk_goes_to_the_target_as_far_as_it_got(run, workdir, tmpfs):
+    raw = bytes(1500000)  # one long run: a tiny payload that decodes far past the room left
+    (workdir / "input.dbe").write_bytes(dbe_file(run, workdir, raw))
+    source = str(workdir / "input.dbe")
+    # Room for temp1 and lzw.exe, and 64 KiB more.
+    payload_size = len(Path(source).read_bytes()) - 16
+    folder = tmpfs(pages(payload_size) + pages(program_path("lzw").stat().st_size) + SMALL_DISK_BYTES)
+
+    result = run("Murkle", source, "output.raw", cwd=folder)
+    assert result.status == 1
+    assert murkle_cli.after_banner(result) == murkle_cli.WORKING + murkle_cli.message(
+        source, "This file could not be decoded completely!")
+    decoded = (folder / "output.raw").read_bytes()
+    assert 0 < len(decoded) < len(raw) and raw.startswith(decoded)
+    assert files_in(folder) == ["output.raw"]
+
+
+@pytest.fixture
+def read_only_workdir(workdir, tmpfs):
+    """A working folder that holds input.dbe and may not be written, by root
+    either: a read-only file system there, plain permissions elsewhere."""
+    def make(source_bytes):
+        if not is_root():
+            (workdir / "input.dbe").write_bytes(source_bytes)
+            workdir.chmod(0o555)
+            return workdir
+        folder = tmpfs(SMALL_DISK_BYTES + pages(len(source_bytes)))
+        (folder / "input.dbe").write_bytes(source_bytes)
+        mount_command("-o", "remount,ro", folder)
+        return folder
+    yield make
+    workdir.chmod(0o755)
+
+
+def test_murkle_in_a_read_only_working_folder(run, workdir, read_only_workdir):
+    source_bytes = dbe_file(run, workdir, b"pixels")
+    folder = read_only_workdir(source_bytes)
+    result = run("Murkle", "input.dbe", "output.raw", cwd=folder)
+    assert murkle_cli.after_banner(result) == murkle_cli.WORKING
+    assert murkle_cli.io_failure_message(result) == "File access denied."
+    assert files_in(folder) == ["input.dbe"]
+
+
+@linux_names
+def test_murkle_source_name_of_259_characters_converts(run, workdir):
+    name = nested_name(259 - len(".dbe")) + ".dbe"
+    (workdir / name).parent.mkdir(parents=True)
+    (workdir / name).write_bytes(dbe_file(run, workdir, b"long name"))
+    result = run("Murkle", name, "output.raw")
+    assert (result.status, murkle_cli.after_banner(result)) == (0, murkle_cli.converted(name, "output.raw"))
+    assert (workdir / "output.raw").read_bytes() == b"long name"
