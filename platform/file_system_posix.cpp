@@ -1,4 +1,5 @@
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,13 +14,25 @@ namespace platform {
 
 namespace {
 
-// rename() stays on one file system; across two the bytes are copied over and
-// the source deleted, as a move between volumes does elsewhere.
+// rename() stays on one file system. Across two, the bytes are copied into a
+// new file beside the target, which then replaces the target in one step, and
+// the source is deleted. A copy that fails (a full disk) is removed again, so
+// the target is either the whole file or as it was.
 IoStatus copyAcrossVolumes(const std::string& source, const std::string& target) {
+  std::string partial = (std::filesystem::path(target).parent_path() / ".moving-XXXXXX").string();
+  const int descriptor = ::mkstemp(partial.data());
+  if (descriptor < 0) return refusalFromErrno(errno, target);
+  ::close(descriptor);
   std::error_code error;
-  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing,
+  std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing,
                              error);
-  if (error) return refusalFromErrno(error.value(), target);
+  if (!error && ::rename(partial.c_str(), target.c_str()) != 0) {
+    error = std::error_code(errno, std::generic_category());
+  }
+  if (error) {
+    ::unlink(partial.c_str());
+    return refusalFromErrno(error.value(), target);
+  }
   if (::unlink(source.c_str()) != 0) return refusalFromErrno(errno, source);
   return {};
 }

@@ -308,6 +308,24 @@ def test_murkle_temp2_on_a_full_disk_goes_to_the_target_as_far_as_it_got(run, wo
     assert files_in(folder) == ["output.raw"]
 
 
+@pytest.mark.parametrize("old_target", [None, b"an older picture"])
+def test_murkle_target_on_a_full_disk_stays_as_it_was(run, workdir, source, small_disk, old_target):
+    target = small_disk / "output.raw"
+    if old_target is not None:
+        target.write_bytes(old_target)
+    result = run("Murkle", "input.dbe", target)
+    assert result.status == 1
+    lines = murkle_cli.after_banner(result)
+    assert lines[:3] + lines[4:] == murkle_cli.WORKING + ["", ""]
+    assert re.fullmatch(rf"{re.escape(str(target))}: Error! The decoded data cannot be moved to this file "
+                        r"\(.+\), it stays in temp2!", lines[3]), lines[3]
+    assert (workdir / "temp2").read_bytes() == source
+    assert files_in(workdir) == ["input.dbe", "temp2"]
+    assert files_in(small_disk) == ([] if old_target is None else ["output.raw"])
+    if old_target is not None:
+        assert target.read_bytes() == old_target
+
+
 @pytest.fixture
 def read_only_workdir(workdir, tmpfs):
     """A working folder that holds input.dbe and may not be written, by root
