@@ -327,15 +327,15 @@ def test_murkle_target_on_a_full_disk_stays_as_it_was(run, workdir, source, smal
 
 
 @pytest.fixture
-def read_only_workdir(workdir, tmpfs):
+def read_only_workdir(workdir, request):
     """A working folder that holds input.dbe and may not be written, by root
-    either: a read-only file system there, plain permissions elsewhere."""
+    either: a read-only file system for root, plain permissions otherwise."""
     def make(source_bytes):
         if not is_root():
             (workdir / "input.dbe").write_bytes(source_bytes)
             workdir.chmod(0o555)
             return workdir
-        folder = tmpfs(SMALL_DISK_BYTES + pages(len(source_bytes)))
+        folder = request.getfixturevalue("tmpfs")(SMALL_DISK_BYTES + pages(len(source_bytes)))
         (folder / "input.dbe").write_bytes(source_bytes)
         mount_command("-o", "remount,ro", folder)
         return folder
