@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 CLANG_CC ?= clang-14
 CLANG_CXX ?= clang++-14
 
-.PHONY: all build test demo install clean test-sanitize fuzz
+.PHONY: all build test test-windows windows demo install clean test-sanitize fuzz
 
 all: build
 
@@ -19,8 +19,21 @@ $(RELEASE)/CMakeCache.txt:
 build: $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 
+# The Linux leg, then the Windows leg (cross-built, run under Wine; exit
+# status 77 when it cannot run here), then one line on both.
 test: build
-	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
+	@linux=passed; (cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)) || linux=FAILED; \
+	sh scripts/windows.sh test $(BUILD_DIR) $(JOBS); \
+	case $$? in 0) windows=passed ;; 77) windows=skipped ;; *) windows=FAILED ;; esac; \
+	printf '\n==== Summary: Linux leg %s, Windows leg %s\n' $$linux $$windows; \
+	[ $$linux = passed ] && [ $$windows != FAILED ]
+
+test-windows:
+	@sh scripts/windows.sh test $(BUILD_DIR) $(JOBS) || [ $$? = 77 ]
+
+# 32-bit Windows programs and README.md in $(BUILD_DIR)/windows/uakm-tools-win32.zip
+windows:
+	sh scripts/windows.sh package $(BUILD_DIR) $(JOBS)
 
 # Everything, the CLI suite included, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; fails on any report.

@@ -10,6 +10,7 @@ import os
 import re
 import shlex
 import subprocess
+import tempfile
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -42,8 +43,19 @@ def program_path(name):
 
 def run_program(name, *args, cwd, stdout=subprocess.PIPE):
     command = RUN_PREFIX + [str(program_path(name))] + [str(a) for a in args]
-    done = subprocess.run(command, cwd=cwd, stdout=stdout, stderr=subprocess.PIPE, timeout=120)
-    return Run(done.returncode, done.stdout or b"", done.stderr)
+    # Output is captured in files, not pipes: a helper that outlives the
+    # program (Wine's wineserver) would keep a pipe open, and reading it to
+    # the end would wait for that helper to quit.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        capture_stdout = stdout is subprocess.PIPE
+        done = subprocess.run(command, cwd=cwd, stdout=out if capture_stdout else stdout,
+                              stderr=err, timeout=120)
+        return Run(done.returncode, read_back(out) if capture_stdout else b"", read_back(err))
+
+
+def read_back(file):
+    file.seek(0)
+    return file.read()
 
 
 @pytest.fixture

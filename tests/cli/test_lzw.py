@@ -85,6 +85,21 @@ def test_round_trip_gives_back_the_same_bytes(run, workdir, kind):
     assert (workdir / "out").read_bytes() == data
 
 
+ONLY_ON_WINDOWS = pytest.mark.skipif(not ON_WINDOWS_BUILD, reason="\\ separates folders only on Windows")
+
+
+@pytest.mark.parametrize("input_path, output_path", [
+    ("in put.dat", "out put.lzw"),
+    pytest.param("sub\\in.dat", "sub\\out.lzw", marks=ONLY_ON_WINDOWS),
+])
+def test_paths_are_used_as_typed(run, workdir, input_path, output_path):
+    (workdir / "sub").mkdir()
+    (workdir / input_path.replace("\\", "/")).write_bytes(b"ABABABA")
+    result = run("lzw", "c", input_path, output_path)
+    assert (result.status, after_banner(result)) == (0, [f"Compressing to file: {output_path}"])
+    assert (workdir / output_path.replace("\\", "/")).read_bytes() == ABABABA_STREAM
+
+
 @pytest.mark.parametrize("exists", [True, False])
 def test_compress_without_output_path(run, workdir, exists):
     if exists:

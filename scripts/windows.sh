@@ -1,0 +1,92 @@
+#!/bin/sh
+# The Windows build: the tools cross-built with MinGW-w64 as 32-bit console
+# programs, tested under Wine and packed for Windows users.
+#
+# Usage: windows.sh test    <build folder> <parallel jobs>
+#        windows.sh package <build folder> <parallel jobs>
+#
+# test: the Windows leg of `make test`. Cross-builds <build folder>/windows,
+# then runs its unit tests and the CLI suite under Wine. Exits 77 after one
+# line saying why when it cannot run here.
+# Some Linux kernels cannot start 32-bit programs, and then 32-bit Wine
+# cannot start either. The same sources are then built for 64-bit Windows in
+# <build folder>/windows64 and tested under 64-bit Wine instead, so the
+# Windows side of the code is still exercised.
+#
+# package: builds <build folder>/windows and packs every program it installs,
+# with README.md, into <build folder>/windows/uakm-tools-win32.zip.
+set -u
+cd "$(dirname "$0")/.."
+
+command=$1
+build=$2
+jobs=$3
+skipped=77
+
+say() { printf '\n==== Windows leg: %s\n' "$*"; }
+have() { command -v "$1" >/dev/null 2>&1; }
+have_wine64() { have wine64 || [ -x /usr/lib/wine/wine64 ]; }
+
+# cross_build <folder> <toolchain file in cmake/>
+cross_build() {
+  if [ ! -f "$1/CMakeCache.txt" ]; then
+    cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE="cmake/$2" -DCMAKE_BUILD_TYPE=Release || return 1
+  fi
+  cmake --build "$1" -j "$jobs"
+}
+
+# Setting up the build's Wine prefix is the first thing that starts a
+# program under Wine: when it fails, this Wine cannot run the build at all.
+wine_starts() { cmake --build "$1" --target wine_prefix >"$1/wine_prefix.log" 2>&1; }
+
+# Wine's own words on why it failed, without the build tool's.
+why_wine_failed() { grep -v -e '^g*make' -e '^\[' "$1/wine_prefix.log" | tail -n 3; }
+
+run_tests() { (cd "$1" && ctest --output-on-failure -j "$jobs"); }
+
+test_leg() {
+  if ! have i686-w64-mingw32-g++-posix || ! have wine; then
+    say "skipped: needs i686-w64-mingw32-g++-posix and wine (.ci/run installs them)"
+    return $skipped
+  fi
+  say "cross-building for 32-bit Windows in $build/windows"
+  cross_build "$build/windows" mingw-i686.cmake || return 1
+  if wine_starts "$build/windows"; then
+    say "testing the 32-bit build under Wine"
+    run_tests "$build/windows"
+    return
+  fi
+
+  say "Wine cannot start 32-bit programs on this machine:"
+  why_wine_failed "$build/windows"
+  if ! have x86_64-w64-mingw32-g++-posix || ! have_wine64; then
+    say "skipped: a 64-bit build would need x86_64-w64-mingw32-g++-posix and wine64"
+    return $skipped
+  fi
+  say "testing a 64-bit build of the same sources under 64-bit Wine, in $build/windows64"
+  cross_build "$build/windows64" mingw-x86_64.cmake || return 1
+  if ! wine_starts "$build/windows64"; then
+    say "64-bit Wine cannot start programs either:"
+    why_wine_failed "$build/windows64"
+    return 1
+  fi
+  run_tests "$build/windows64"
+}
+
+package() {
+  folder=$build/windows
+  name=uakm-tools-win32
+  cross_build "$folder" mingw-i686.cmake || return 1
+  rm -rf "$folder/install" "$folder/$name" "$folder/$name.zip"
+  cmake --install "$folder" --prefix "$folder/install" --strip >/dev/null || return 1
+  mkdir "$folder/$name"
+  cp "$folder"/install/bin/*.exe README.md "$folder/$name/" || return 1
+  (cd "$folder" && cmake -E tar cf "$name.zip" --format=zip "$name") || return 1
+  echo "Packed $(cd "$folder/$name" && echo *) into $folder/$name.zip"
+}
+
+case $command in
+  test) test_leg ;;
+  package) package ;;
+  *) echo "usage: $0 test|package <build folder> <jobs>" >&2; exit 2 ;;
+esac
