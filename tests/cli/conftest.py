@@ -4,6 +4,8 @@ Environment:
   UAKM_BIN_DIR     folder with the programs (default: the CMake build's bin/)
   UAKM_RUN_PREFIX  command put in front of every program, e.g. "wine"
   UAKM_EXE_SUFFIX  file name suffix of the programs, e.g. ".exe"
+  UAKM_ABSENT_PROGRAMS  tools that the build leaves out, e.g. "Murkle,Tolvane";
+                   their tests are skipped
   UAKM_SANITIZED   set when the programs are built with AddressSanitizer
 """
 import os
@@ -22,6 +24,7 @@ EXE_SUFFIX = os.environ.get("UAKM_EXE_SUFFIX", "")
 ON_WINDOWS_BUILD = EXE_SUFFIX == ".exe"
 NEWLINE = b"\r\n" if ON_WINDOWS_BUILD else b"\n"
 SANITIZED = bool(os.environ.get("UAKM_SANITIZED"))
+ABSENT_PROGRAMS = set(filter(None, os.environ.get("UAKM_ABSENT_PROGRAMS", "").split(",")))
 
 
 @dataclass
@@ -38,6 +41,8 @@ class Run:
 
 
 def program_path(name):
+    if name in ABSENT_PROGRAMS:
+        pytest.skip(f"this build has no {name}")
     return BIN_DIR / (name + EXE_SUFFIX)
 
 

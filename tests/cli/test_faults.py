@@ -40,7 +40,8 @@ def mount_command(*args):
 def tmpfs(tmp_path):
     """tmpfs(size) -> a new folder holding a file system of `size` bytes,
     unmounted after the test. Skips where none can be mounted."""
-    if ON_WINDOWS_BUILD or not is_root() or not shutil.which("mount"):
+    # A Windows build run under Wine writes through to the Linux mount.
+    if (ON_WINDOWS_BUILD and not RUN_PREFIX) or not is_root() or not shutil.which("mount"):
         pytest.skip("mounting a tmpfs needs root on Linux")
     mounted = []
 
