@@ -8,8 +8,10 @@ FUZZ := $(BUILD_DIR)/fuzz
 FUZZ_SECONDS ?= 60
 CLANG_CC ?= clang-14
 CLANG_CXX ?= clang++-14
+BENCH := $(BUILD_DIR)/bench
+BENCH_RUNS ?= 11
 
-.PHONY: all build test test-windows windows demo install clean test-sanitize fuzz
+.PHONY: all build test test-windows windows demo install clean test-sanitize fuzz bench
 
 all: build
 
@@ -59,6 +61,20 @@ demo: build
 
 install: build
 	cmake --install $(RELEASE) --prefix $(PREFIX)
+
+# Not part of `test`: times the codec in memory, then the tools against
+# compress/uncompress. Its own build folder keeps the test build free of
+# Google Benchmark.
+$(BENCH)/CMakeCache.txt:
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DUAKM_BUILD_TESTS=OFF -DUAKM_BUILD_BENCH=ON
+
+bench: $(BENCH)/CMakeCache.txt
+	cmake --build $(BENCH) -j $(JOBS)
+	mkdir -p $(BENCH)/results
+	if [ -x $(BENCH)/bin/codec_bench ]; then \
+	  $(BENCH)/bin/codec_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+	    --benchmark_out=$(BENCH)/results/codec_bench.txt --benchmark_out_format=console; fi
+	python3 bench/run_bench.py $(BENCH)/bin $(BENCH)/results $(BENCH_RUNS)
 
 clean:
 	rm -rf $(BUILD_DIR)
