@@ -41,6 +41,16 @@ class ByteReader {
   // Reads up to `count` bytes; returns how many arrived.
   std::size_t read(std::uint8_t* bytes, std::size_t count);
 
+  // The buffered bytes not yet handed out, refilled first when there are
+  // none; empty at the end of the input. For scanning many bytes without a
+  // call per byte: skip() then hands out those that were used, and unget()
+  // may step back over the last of them.
+  std::span<const std::uint8_t> peek() {
+    if (next_ == end_) refill();
+    return {next_, end_};
+  }
+  void skip(std::size_t count) { next_ += count; }
+
   // Bytes handed out so far (minus those stepped back over).
   std::uint64_t position() const { return consumedBefore_ + (next_ - begin_); }
 
@@ -79,6 +89,15 @@ class ByteWriter {
   }
 
   void write(const std::uint8_t* bytes, std::size_t count);
+
+  // Room for `count` bytes (at most kIoBufferSize) straight in the buffer,
+  // handing the buffer to the sink first if it is too full. Fill it, then
+  // commit() the bytes written; they count as put() in order.
+  std::uint8_t* reserve(std::size_t count) {
+    if (static_cast<std::size_t>(end_ - next_) < count) drainBuffer();
+    return next_;
+  }
+  void commit(std::size_t count) { next_ += count; }
 
   // Hands every buffered byte to the sink; false when any hand-over failed.
   bool flush();

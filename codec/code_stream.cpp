@@ -1,5 +1,8 @@
 #include "code_stream.h"
 
+#include "code_reader.h"
+#include "code_writer.h"
+
 namespace lzw {
 
 namespace {
@@ -38,57 +41,50 @@ void writeCode(ByteWriter& output, std::int32_t& buffer, std::int32_t& bitsUsed,
 }
 
 void encodeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
+  CodeWriter codes(output);
   int prevCode = -1;
   int codeWidth = kMinWidth;
-  std::int32_t buffer = 0;
-  std::int32_t bitsUsed = 0;
-  writeCode(output, buffer, bitsUsed, kMinWidth, kClear);
-  for (int byte = input.get(); byte >= 0; byte = input.get()) {
-    const int found = table.find(prevCode, byte);
-    if (found >= 0) {
-      prevCode = found;
-      continue;
+  codes.put(kClear, kMinWidth);
+  for (auto window = input.peek(); !window.empty(); input.skip(window.size()), window = input.peek()) {
+    for (const std::uint8_t byte : window) {
+      // Every single byte is known, so the first one only starts the match.
+      const int found = prevCode < 0 ? byte : table.lookup(prevCode, byte);
+      if (found >= 0) {
+        prevCode = found;
+        continue;
+      }
+      codes.put(prevCode, codeWidth);
+      if (table.nextCode() >= kCodeCount) {
+        codes.put(kClear, codeWidth);
+        table.reset();
+        codeWidth = kMinWidth;
+      } else {
+        table.append(prevCode, byte, found);
+        if (table.nextCode() > (1 << codeWidth)) ++codeWidth;
+      }
+      prevCode = byte;
     }
-    writeCode(output, buffer, bitsUsed, codeWidth, prevCode);
-    if (table.nextCode() >= kCodeCount) {
-      writeCode(output, buffer, bitsUsed, codeWidth, kClear);
-      table.reset();
-      codeWidth = kMinWidth;
-    } else {
-      table.add(prevCode, byte, found);
-      if (table.nextCode() > (1 << codeWidth)) ++codeWidth;
-    }
-    prevCode = byte;
   }
-  if (prevCode >= 0) writeCode(output, buffer, bitsUsed, codeWidth, prevCode);
-  writeCode(output, buffer, bitsUsed, codeWidth, kEnd);
-  if (bitsUsed > 0) output.put(static_cast<std::uint8_t>(buffer));
+  if (prevCode >= 0) codes.put(prevCode, codeWidth);
+  codes.put(kEnd, codeWidth);
+  codes.finish();
 }
 
 DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
   DecodeResult result;
   int prevCode = -1;
   int codeWidth = kMinWidth;
-  std::uint32_t bits = 0;  // input bits not yet taken, lowest first
-  int bitCount = 0;
+  CodeReader codes(input);
   for (;;) {
-    while (bitCount < codeWidth) {
-      const int byte = input.get();
-      if (byte < 0) {
-        result.damaged = !isNarrowEndAtEof(table, codeWidth, bitCount, bits);
-        return result;
-      }
-      bits |= static_cast<std::uint32_t>(byte) << bitCount;
-      bitCount += 8;
+    const int code = codes.next(codeWidth);
+    if (code < 0) {
+      result.damaged = !isNarrowEndAtEof(table, codeWidth, codes.heldBitCount(), codes.heldBits());
+      return result;
     }
-    const int code = static_cast<int>(bits & ((1u << codeWidth) - 1));
-    bits >>= codeWidth;
-    bitCount -= codeWidth;
-
     if (code == kEnd) {
       // A stream's own last byte may hold just the top bit of kEnd; only the
       // extra bit of a wider kEnd can come from a byte beyond the stream.
-      result.endTookFreshByte = bitCount == 7 && endComesOneBitWider(table, codeWidth);
+      result.endTookFreshByte = codes.heldBitCount() % 8 == 7 && endComesOneBitWider(table, codeWidth);
       return result;
     }
     if (code == kClear) {

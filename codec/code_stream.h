@@ -11,7 +11,7 @@
 //   lzw::DecodeResult result = lzw::decodeStream(table, input, output);
 //   output.flush();                          // result.damaged tells the rest
 //
-// A CodeTable is about 60 KiB: give long-lived ones static or heap storage.
+// A CodeTable is about 120 KiB: give long-lived ones static or heap storage.
 #pragma once
 
 #include <cstdint>

@@ -2,35 +2,51 @@
 
 namespace lzw {
 
-void CodeTable::reset() {
-  entries.fill(Entry{-1, -1});
-  hashIndex.fill(-1);
+CodeTable::CodeTable() {
+  entries_.fill(kFreeEntry);
+  lengths_.fill(0);
+  firstBytes_.fill(-1);
   for (int byte = 0; byte < 256; ++byte) {
-    const int slot = -(find(-1, byte) + 1);
-    hashIndex[slot] = static_cast<std::int16_t>(byte);
-    entries[byte].suffix = static_cast<std::int16_t>(byte);
+    entries_[byte].suffix = static_cast<std::int16_t>(byte);
+    lengths_[byte] = 1;
+    firstBytes_[byte] = static_cast<std::int16_t>(byte);
   }
+  // What writeString() makes of the two codes that are never recorded:
+  // kClear stops the walk at once (one byte 0x00, ending at 256 itself),
+  // kEnd is a free entry (0xFF 0xFF, ending at -1).
+  lengths_[kClear] = 1;
+  firstBytes_[kClear] = kClear;
+  lengths_[kEnd] = 2;
+  reset();
+}
+
+void CodeTable::reset() {
   nextCode_ = kFirstStringCode;
+  slotsUpTo_ = -1;
+  quick_.clear();
+  quickUpTo_ = kFirstStringCode;
 }
 
-void CodeTable::add(int prefix, int byte, int findResult) {
-  if (prefix == -1 || prefix >= nextCode_ || nextCode_ >= kCodeCount || findResult >= 0) {
-    return;
+void CodeTable::placeInSlots() const {
+  if (slotsUpTo_ < 0) {
+    hashIndex_.fill(-1);
+    for (int byte = 0; byte < 256; ++byte) {
+      hashIndex_[-(probe(-1, byte) + 1)] = static_cast<std::int16_t>(byte);
+    }
+    slotsUpTo_ = kFirstStringCode;
   }
-  entries[nextCode_] = Entry{static_cast<std::int16_t>(prefix), static_cast<std::int16_t>(byte)};
-  hashIndex[-(findResult + 1)] = static_cast<std::int16_t>(nextCode_);
-  ++nextCode_;
+  for (; slotsUpTo_ < nextCode_; ++slotsUpTo_) {
+    const int found = probe(entries_[slotsUpTo_].prefix, entries_[slotsUpTo_].suffix);
+    if (found < 0) hashIndex_[-(found + 1)] = static_cast<std::int16_t>(slotsUpTo_);
+  }
 }
 
-int CodeTable::writeString(ByteWriter& output, int code) {
-  int i = kCodeCount - 1;
-  while (code > kClear && i >= 0) {
-    scratch[i--] = static_cast<std::uint8_t>(entries[code].suffix);
-    code = entries[code].prefix;
+void CodeTable::placeInQuickIndex() {
+  for (; quickUpTo_ < nextCode_; ++quickUpTo_) {
+    const Entry& entry = entries_[quickUpTo_];
+    const int found = quick_.find(entry.prefix, entry.suffix);
+    if (found < 0) quick_.insert(entry.prefix, entry.suffix, quickUpTo_, found);
   }
-  scratch[i] = static_cast<std::uint8_t>(code);
-  output.write(&scratch[i], kCodeCount - i);
-  return code;
 }
 
 }  // namespace lzw

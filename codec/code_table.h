@@ -7,13 +7,14 @@
 //   258..nextCode-1  strings recorded by add(), in order
 //
 // All storage is fixed and lives inside the object; nothing here allocates.
-// A table is about 60 KiB, so keep long-lived ones off small stacks.
+// A table is about 120 KiB, so keep long-lived ones off small stacks.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "byte_io.h"
+#include "pair_index.h"
 
 namespace lzw {
 
@@ -31,7 +32,7 @@ class CodeTable {
     std::int16_t suffix;
   };
 
-  CodeTable() { reset(); }
+  CodeTable();
 
   // Forgets every recorded string and seeds the 256 single-byte codes.
   void reset();
@@ -40,39 +41,120 @@ class CodeTable {
   // slot where the search ended; pass that negative result on to add().
   // `prefix` is a code or -1; `byte` is 0..255.
   int find(int prefix, int byte) const {
-    int slot = (prefix & 0x3FF) + byte * 16 + (byte & 0xF) * 256;
-    const int step = slot > 0 ? kHashSlots - slot : 1;
-    for (;;) {
-      const int code = hashIndex[slot];
-      if (code < 0) return -(slot + 1);
-      if (entries[code].prefix == prefix && entries[code].suffix == byte) return code;
-      slot -= step;
-      if (slot < 0) slot += kHashSlots;
-    }
+    if (slotsUpTo_ != nextCode_) placeInSlots();
+    return probe(prefix, byte);
   }
 
   // Records (prefix, byte) under nextCode() in the slot that a failed find()
-  // named. Refused silently when prefix is -1 or not yet recorded, when the
-  // table is full, or when findResult is not a slot. A decoder, which never
-  // searches, passes -1: the index then goes stale until the next reset().
-  void add(int prefix, int byte, int findResult);
+  // named. Refused silently when prefix is negative or not yet recorded, when
+  // the table is full, or when findResult is not a slot. A decoder, which
+  // never searches, passes -1: the index then goes stale until the next reset().
+  void add(int prefix, int byte, int findResult) {
+    if (refuses(prefix) || findResult >= 0) return;
+    if (slotsUpTo_ != nextCode_) placeInSlots();
+    hashIndex_[-(findResult + 1)] = static_cast<std::int16_t>(nextCode_);
+    record(prefix, byte);
+    slotsUpTo_ = nextCode_;
+  }
+
+  // The quick way for an encoder, used like find() and add(): lookup()
+  // gives the same code for a recorded pair, and otherwise a negative result
+  // to pass on to append(), which then records the pair as add() would.
+  // `prefix` is a recorded code here, never -1. Tables that a decoder filled
+  // (add() with -1) may hold a pair twice and are not searched this way.
+  int lookup(int prefix, int byte) {
+    if (quickUpTo_ != nextCode_) placeInQuickIndex();
+    return quick_.find(prefix, byte);
+  }
+  void append(int prefix, int byte, int lookupResult) {
+    if (refuses(prefix) || lookupResult >= 0) return;
+    quick_.insert(prefix, byte, nextCode_, lookupResult);
+    record(prefix, byte);
+    quickUpTo_ = nextCode_;
+  }
 
   // Writes the string of `code`, first byte first, and returns the code at
   // which the walk down the chain stopped: the string's first byte for any
   // code in use. A free code writes 0xFF 0xFF and returns -1; code -1 writes
   // one 0xFF and returns -1.
-  int writeString(ByteWriter& output, int code);
+  int writeString(ByteWriter& output, int code) {
+    if (code < 0) {
+      output.put(static_cast<std::uint8_t>(code));
+      return code;
+    }
+    if (code >= nextCode_) {
+      std::uint8_t* bytes = output.reserve(2);
+      bytes[0] = bytes[1] = 0xFF;
+      output.commit(2);
+      return -1;
+    }
+    const int length = lengths_[code];
+    copyString(code, output.reserve(length), length);
+    output.commit(length);
+    return firstBytes_[code];
+  }
 
   // The next code add() will record: 258 after reset(), at most 8192 (full).
   int nextCode() const { return nextCode_; }
 
-  const Entry& entry(int code) const { return entries[code]; }
+  const Entry& entry(int code) const { return code < nextCode_ ? entries_[code] : kFreeEntry; }
 
  private:
-  std::array<Entry, kCodeCount> entries;
-  std::array<std::int16_t, kHashSlots> hashIndex;
-  std::array<std::uint8_t, kCodeCount> scratch;
-  std::int32_t nextCode_;
+  static constexpr Entry kFreeEntry{-1, -1};
+
+  bool refuses(int prefix) const {
+    return prefix < 0 || prefix >= nextCode_ || nextCode_ >= kCodeCount;
+  }
+
+  void record(int prefix, int byte) {
+    entries_[nextCode_] = Entry{static_cast<std::int16_t>(prefix), static_cast<std::int16_t>(byte)};
+    lengths_[nextCode_] = static_cast<std::uint16_t>(lengths_[prefix] + 1);
+    firstBytes_[nextCode_] = firstBytes_[prefix];
+    ++nextCode_;
+  }
+
+  int probe(int prefix, int byte) const {
+    int slot = (prefix & 0x3FF) + byte * 16 + (byte & 0xF) * 256;
+    const int step = slot > 0 ? kHashSlots - slot : 1;
+    for (;;) {
+      const int code = hashIndex_[slot];
+      if (code < 0) return -(slot + 1);
+      if (entries_[code].prefix == prefix && entries_[code].suffix == byte) return code;
+      slot -= step;
+      if (slot < 0) slot += kHashSlots;
+    }
+  }
+
+  // Each index learns of the codes recorded through the other only when it
+  // is next used, in recording order, so it ends up exactly as if it had
+  // been kept up to date all along.
+  void placeInSlots() const;
+  void placeInQuickIndex();
+
+  // Fills destination[0, length) from the last byte backwards, walking the
+  // chain exactly as far as the recorded length says.
+  void copyString(int code, std::uint8_t* destination, int length) const {
+    for (std::uint8_t* last = destination + length - 1; last > destination; --last) {
+      *last = static_cast<std::uint8_t>(entries_[code].suffix);
+      code = entries_[code].prefix;
+    }
+    *destination = static_cast<std::uint8_t>(code);
+  }
+
+  // Codes from nextCode_ up hold leftovers and read as free.
+  std::array<Entry, kCodeCount> entries_;
+  // For each code in use, the number of bytes writeString() writes and the
+  // value it returns, kept by record() so that no string needs a second walk.
+  std::array<std::uint16_t, kCodeCount> lengths_;
+  std::array<std::int16_t, kCodeCount> firstBytes_;
+  std::int32_t nextCode_ = kFirstStringCode;
+
+  // find()'s open-addressing index; -1 marks an empty slot. It holds the
+  // codes below slotsUpTo_, or nothing at all while slotsUpTo_ is -1.
+  mutable std::array<std::int16_t, kHashSlots> hashIndex_;
+  mutable std::int32_t slotsUpTo_ = -1;
+  PairIndex quick_;
+  std::int32_t quickUpTo_ = kFirstStringCode;
 };
 
 }  // namespace lzw
