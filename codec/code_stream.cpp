@@ -44,11 +44,15 @@ void encodeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
   CodeWriter codes(output);
   int prevCode = -1;
   int codeWidth = kMinWidth;
+  int widthLimit = 1 << codeWidth;
   codes.put(kClear, kMinWidth);
   for (auto window = input.peek(); !window.empty(); input.skip(window.size()), window = input.peek()) {
-    for (const std::uint8_t byte : window) {
-      // Every single byte is known, so the first one only starts the match.
-      const int found = prevCode < 0 ? byte : table.lookup(prevCode, byte);
+    const std::uint8_t* next = window.data();
+    const std::uint8_t* const end = next + window.size();
+    // Every single byte is known, so the first byte only starts the match.
+    if (prevCode < 0) prevCode = *next++;
+    for (; next != end; ++next) {
+      const int found = table.lookup(prevCode, *next);
       if (found >= 0) {
         prevCode = found;
         continue;
@@ -58,11 +62,15 @@ void encodeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
         codes.put(kClear, codeWidth);
         table.reset();
         codeWidth = kMinWidth;
+        widthLimit = 1 << codeWidth;
       } else {
-        table.append(prevCode, byte, found);
-        if (table.nextCode() > (1 << codeWidth)) ++codeWidth;
+        table.append(prevCode, *next, found);
+        if (table.nextCode() > widthLimit) {
+          ++codeWidth;
+          widthLimit <<= 1;
+        }
       }
-      prevCode = byte;
+      prevCode = *next;
     }
   }
   if (prevCode >= 0) codes.put(prevCode, codeWidth);
