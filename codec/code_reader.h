@@ -22,7 +22,11 @@ class CodeReader {
   // first; the bits of that incomplete code are then heldBits(), and the
   // reader stands at the end of the input.
   int next(int width) {
-    if (count_ < width && !fill(width)) return -1;
+    if (end_ - next_ >= 8) {
+      topUp();
+    } else if (count_ < width && !fillSlowly(width)) {
+      return -1;
+    }
     const int code = static_cast<int>(bits_ & ((1u << width) - 1));
     bits_ >>= width;
     count_ -= width;
@@ -34,17 +38,18 @@ class CodeReader {
   std::uint32_t heldBits() const { return static_cast<std::uint32_t>(bits_); }
 
  private:
-  bool fill(int width) {
-    if (end_ - next_ >= 8) {
-      // Takes whole bytes only, as many as fit; bits of the next byte that
-      // land above count_ are the stream's own and are loaded again later.
-      std::uint64_t word;
-      std::memcpy(&word, next_, sizeof word);
-      bits_ |= littleEndian(word) << count_;
-      next_ += (63 - count_) >> 3;
-      count_ |= 56;
-      return true;
-    }
+  // Takes whole bytes only, as many as fit, with no branch on how many;
+  // bits of the next byte that land above count_ are the stream's own and
+  // are loaded again later.
+  void topUp() {
+    std::uint64_t word;
+    std::memcpy(&word, next_, sizeof word);
+    bits_ |= littleEndian(word) << count_;
+    next_ += (63 - count_) >> 3;
+    count_ |= 56;
+  }
+
+  bool fillSlowly(int width) {
     while (count_ < width) {
       if (next_ == end_ && !nextWindow()) return false;
       bits_ |= static_cast<std::uint64_t>(*next_++) << count_;

@@ -16,7 +16,7 @@ CodeTable::CodeTable() {
   // kEnd is a free entry (0xFF 0xFF, ending at -1).
   lengths_[kClear] = 1;
   firstBytes_[kClear] = kClear;
-  lengths_[kEnd] = 2;
+  lengths_[kEnd] = kFreeLength;
   reset();
 }
 

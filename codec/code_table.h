@@ -82,16 +82,29 @@ class CodeTable {
       output.put(static_cast<std::uint8_t>(code));
       return code;
     }
+    const int length = stringLength(code);
+    const int stop = copyString(code, output.reserve(length));
+    output.commit(length);
+    return stop;
+  }
+
+  // For a code from 0 to 8191: how many bytes writeString() writes, and the
+  // same bytes and result written to `destination` instead.
+  int stringLength(int code) const { return code < nextCode_ ? lengths_[code] : kFreeLength; }
+  int copyString(int code, std::uint8_t* destination) const {
     if (code >= nextCode_) {
-      std::uint8_t* bytes = output.reserve(2);
-      bytes[0] = bytes[1] = 0xFF;
-      output.commit(2);
+      destination[0] = destination[1] = 0xFF;
       return -1;
     }
-    const int length = lengths_[code];
-    copyString(code, output.reserve(length), length);
-    output.commit(length);
-    return firstBytes_[code];
+    // Fills from the last byte backwards, walking the chain exactly as far
+    // as the recorded length says.
+    const int stop = firstBytes_[code];
+    for (std::uint8_t* last = destination + lengths_[code] - 1; last > destination; --last) {
+      *last = static_cast<std::uint8_t>(entries_[code].suffix);
+      code = entries_[code].prefix;
+    }
+    *destination = static_cast<std::uint8_t>(code);
+    return stop;
   }
 
   // The next code add() will record: 258 after reset(), at most 8192 (full).
@@ -101,6 +114,7 @@ class CodeTable {
 
  private:
   static constexpr Entry kFreeEntry{-1, -1};
+  static constexpr int kFreeLength = 2;  // a free code writes 0xFF 0xFF
 
   bool refuses(int prefix) const {
     return prefix < 0 || prefix >= nextCode_ || nextCode_ >= kCodeCount;
@@ -130,16 +144,6 @@ class CodeTable {
   // been kept up to date all along.
   void placeInSlots() const;
   void placeInQuickIndex();
-
-  // Fills destination[0, length) from the last byte backwards, walking the
-  // chain exactly as far as the recorded length says.
-  void copyString(int code, std::uint8_t* destination, int length) const {
-    for (std::uint8_t* last = destination + length - 1; last > destination; --last) {
-      *last = static_cast<std::uint8_t>(entries_[code].suffix);
-      code = entries_[code].prefix;
-    }
-    *destination = static_cast<std::uint8_t>(code);
-  }
 
   // Codes from nextCode_ up hold leftovers and read as free.
   std::array<Entry, kCodeCount> entries_;
