@@ -32,12 +32,10 @@ void encodeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
     const std::uint8_t* const end = next + window.size();
     // Every single byte is known, so the first byte only starts the match.
     if (prevCode < 0) prevCode = *next++;
-    for (; next != end; ++next) {
-      const int found = table.lookup(prevCode, *next);
-      if (found >= 0) {
-        prevCode = found;
-        continue;
-      }
+    for (;;) {
+      int found;
+      prevCode = table.extend(prevCode, next, end, found);
+      if (next == end) break;
       codes.put(prevCode, codeWidth);
       if (table.nextCode() >= kCodeCount) {
         codes.put(kClear, codeWidth);
@@ -51,7 +49,7 @@ void encodeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
           widthLimit <<= 1;
         }
       }
-      prevCode = *next;
+      prevCode = *next++;
     }
   }
   if (prevCode >= 0) codes.put(prevCode, codeWidth);

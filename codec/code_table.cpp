@@ -43,9 +43,12 @@ void CodeTable::placeInSlots() const {
 
 void CodeTable::placeInQuickIndex() {
   for (; quickUpTo_ < nextCode_; ++quickUpTo_) {
-    const Entry& entry = entries_[quickUpTo_];
-    const int found = quick_.find(entry.prefix, entry.suffix);
-    if (found < 0) quick_.insert(entry.prefix, entry.suffix, quickUpTo_, found);
+    // A byte outside 0..255 comes only from misuse; kept in range, it can
+    // only give wrong answers, never a broken index.
+    const int prefix = entries_[quickUpTo_].prefix;
+    const int byte = entries_[quickUpTo_].suffix & 0xFF;
+    const int found = quick_.find(prefix, byte);
+    if (found < 0) quick_.insert(prefix, byte, quickUpTo_, found);
   }
 }
 

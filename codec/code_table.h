@@ -66,6 +66,14 @@ class CodeTable {
     if (quickUpTo_ != nextCode_) placeInQuickIndex();
     return quick_.find(prefix, byte);
   }
+  // Many lookups in a row: follows the recorded strings from `prefix` through
+  // the bytes from `next` on and returns the longest one's code. `next` stops
+  // at end or at the first byte that extends no further, and `lookupResult`
+  // then holds lookup()'s result for that byte.
+  int extend(int prefix, const std::uint8_t*& next, const std::uint8_t* end, int& lookupResult) {
+    if (quickUpTo_ != nextCode_) placeInQuickIndex();
+    return quick_.extend(prefix, next, end, lookupResult);
+  }
   void append(int prefix, int byte, int lookupResult) {
     if (refuses(prefix) || lookupResult >= 0) return;
     quick_.insert(prefix, byte, nextCode_, lookupResult);

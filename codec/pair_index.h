@@ -42,6 +42,24 @@ class PairIndex {
     }
   }
 
+  // Follows the pairs (code, next[0]), (found, next[1]), ... as far as they
+  // are stored and returns the last code found. `next` stops at end or at the
+  // first byte whose pair is missing, and `missResult` then holds find()'s
+  // result for that pair.
+  int extend(int code, const std::uint8_t*& next, const std::uint8_t* end, int& missResult) const {
+    const std::uint8_t* byte = next;
+    for (; byte != end; ++byte) {
+      const int found = find(code, *byte);
+      if (found < 0) {
+        missResult = found;
+        break;
+      }
+      code = found;
+    }
+    next = byte;
+    return code;
+  }
+
   // Stores a pair in the slot that a failed find() for it named, with no
   // other insert in between.
   void insert(int prefix, int byte, int code, int findResult) {
@@ -56,7 +74,7 @@ class PairIndex {
   static constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
 
   static std::uint32_t pairOf(int prefix, int byte) {
-    return static_cast<std::uint32_t>(prefix & 0x1FFF) << 8 | static_cast<std::uint32_t>(byte & 0xFF);
+    return static_cast<std::uint32_t>(prefix) << 8 | static_cast<std::uint32_t>(byte);
   }
   static std::uint32_t home(int prefix, int byte) {
     return (static_cast<std::uint32_t>(prefix) ^ static_cast<std::uint32_t>(byte) * 0x9E37u) & kSlotMask;
