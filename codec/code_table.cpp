@@ -10,6 +10,7 @@ CodeTable::CodeTable() {
     entries_[byte].suffix = static_cast<std::int16_t>(byte);
     lengths_[byte] = 1;
     firstBytes_[byte] = static_cast<std::int16_t>(byte);
+    hashes_[byte] = PairIndex::extendHash(0, byte);
   }
   // What writeString() makes of the two codes that are never recorded:
   // kClear stops the walk at once (one byte 0x00, ending at 256 itself),
@@ -22,6 +23,7 @@ CodeTable::CodeTable() {
 
 void CodeTable::reset() {
   nextCode_ = kFirstStringCode;
+  measuredUpTo_ = kFirstStringCode;
   slotsUpTo_ = -1;
   quick_.clear();
   quickUpTo_ = kFirstStringCode;
@@ -41,13 +43,22 @@ void CodeTable::placeInSlots() const {
   }
 }
 
+void CodeTable::measureStrings() const {
+  for (; measuredUpTo_ < nextCode_; ++measuredUpTo_) {
+    const int prefix = entries_[measuredUpTo_].prefix;
+    lengths_[measuredUpTo_] = static_cast<std::uint16_t>(lengths_[prefix] + 1);
+    firstBytes_[measuredUpTo_] = firstBytes_[prefix];
+  }
+}
+
 void CodeTable::placeInQuickIndex() {
   for (; quickUpTo_ < nextCode_; ++quickUpTo_) {
     // A byte outside 0..255 comes only from misuse; kept in range, it can
     // only give wrong answers, never a broken index.
     const int prefix = entries_[quickUpTo_].prefix;
     const int byte = entries_[quickUpTo_].suffix & 0xFF;
-    const int found = quick_.find(prefix, byte);
+    hashes_[quickUpTo_] = PairIndex::extendHash(hashes_[prefix], byte);
+    const int found = quick_.find(prefix, byte, hashes_[quickUpTo_]);
     if (found < 0) quick_.insert(prefix, byte, quickUpTo_, found);
   }
 }

@@ -52,9 +52,12 @@ class CodeTable {
   void add(int prefix, int byte, int findResult) {
     if (refuses(prefix) || findResult >= 0) return;
     if (slotsUpTo_ != nextCode_) placeInSlots();
+    if (measuredUpTo_ != nextCode_) measureStrings();
     hashIndex_[-(findResult + 1)] = static_cast<std::int16_t>(nextCode_);
+    lengths_[nextCode_] = static_cast<std::uint16_t>(lengths_[prefix] + 1);
+    firstBytes_[nextCode_] = firstBytes_[prefix];
     record(prefix, byte);
-    slotsUpTo_ = nextCode_;
+    slotsUpTo_ = measuredUpTo_ = nextCode_;
   }
 
   // The quick way for an encoder, used like find() and add(): lookup()
@@ -64,7 +67,7 @@ class CodeTable {
   // (add() with -1) may hold a pair twice and are not searched this way.
   int lookup(int prefix, int byte) {
     if (quickUpTo_ != nextCode_) placeInQuickIndex();
-    return quick_.find(prefix, byte);
+    return quick_.find(prefix, byte, PairIndex::extendHash(hashes_[prefix], byte));
   }
   // Many lookups in a row: follows the recorded strings from `prefix` through
   // the bytes from `next` on and returns the longest one's code. `next` stops
@@ -72,11 +75,12 @@ class CodeTable {
   // then holds lookup()'s result for that byte.
   int extend(int prefix, const std::uint8_t*& next, const std::uint8_t* end, int& lookupResult) {
     if (quickUpTo_ != nextCode_) placeInQuickIndex();
-    return quick_.extend(prefix, next, end, lookupResult);
+    return quick_.extend(prefix, hashes_[prefix], next, end, lookupResult);
   }
   void append(int prefix, int byte, int lookupResult) {
     if (refuses(prefix) || lookupResult >= 0) return;
     quick_.insert(prefix, byte, nextCode_, lookupResult);
+    hashes_[nextCode_] = PairIndex::extendHash(hashes_[prefix], byte);
     record(prefix, byte);
     quickUpTo_ = nextCode_;
   }
@@ -98,8 +102,12 @@ class CodeTable {
 
   // For a code from 0 to 8191: how many bytes writeString() writes, and the
   // same bytes and result written to `destination` instead.
-  int stringLength(int code) const { return code < nextCode_ ? lengths_[code] : kFreeLength; }
+  int stringLength(int code) const {
+    if (measuredUpTo_ != nextCode_) measureStrings();
+    return code < nextCode_ ? lengths_[code] : kFreeLength;
+  }
   int copyString(int code, std::uint8_t* destination) const {
+    if (measuredUpTo_ != nextCode_) measureStrings();
     if (code >= nextCode_) {
       destination[0] = destination[1] = 0xFF;
       return -1;
@@ -130,8 +138,6 @@ class CodeTable {
 
   void record(int prefix, int byte) {
     entries_[nextCode_] = Entry{static_cast<std::int16_t>(prefix), static_cast<std::int16_t>(byte)};
-    lengths_[nextCode_] = static_cast<std::uint16_t>(lengths_[prefix] + 1);
-    firstBytes_[nextCode_] = firstBytes_[prefix];
     ++nextCode_;
   }
 
@@ -147,26 +153,31 @@ class CodeTable {
     }
   }
 
-  // Each index learns of the codes recorded through the other only when it
-  // is next used, in recording order, so it ends up exactly as if it had
-  // been kept up to date all along.
+  // Each index, and the string measures, learn of the codes recorded
+  // through the other route only when next used, in recording order, so
+  // they end up exactly as if they had been kept up to date all along.
   void placeInSlots() const;
   void placeInQuickIndex();
+  void measureStrings() const;
 
   // Codes from nextCode_ up hold leftovers and read as free.
   std::array<Entry, kCodeCount> entries_;
-  // For each code in use, the number of bytes writeString() writes and the
-  // value it returns, kept by record() so that no string needs a second walk.
-  std::array<std::uint16_t, kCodeCount> lengths_;
-  std::array<std::int16_t, kCodeCount> firstBytes_;
+  // For each code below measuredUpTo_, the number of bytes writeString()
+  // writes and the value it returns, so that no string needs a second walk.
+  mutable std::array<std::uint16_t, kCodeCount> lengths_;
+  mutable std::array<std::int16_t, kCodeCount> firstBytes_;
+  mutable std::int32_t measuredUpTo_ = kFirstStringCode;
   std::int32_t nextCode_ = kFirstStringCode;
 
   // find()'s open-addressing index; -1 marks an empty slot. It holds the
   // codes below slotsUpTo_, or nothing at all while slotsUpTo_ is -1.
   mutable std::array<std::int16_t, kHashSlots> hashIndex_;
   mutable std::int32_t slotsUpTo_ = -1;
+  // The quick index, which holds the codes below quickUpTo_, and the hash
+  // of each code's string that it files them under.
   PairIndex quick_;
   std::int32_t quickUpTo_ = kFirstStringCode;
+  std::array<std::uint32_t, kCodeCount> hashes_;
 };
 
 }  // namespace lzw

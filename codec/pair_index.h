@@ -1,10 +1,12 @@
 // A quick map from (prefix code, byte) to code for the encoder's search.
 //
-// The home slot is the prefix mixed with a multiple of the byte, so the
-// children of neighbouring codes sit side by side and a long match walks
-// memory in order; the table is at most one-eighth full, and a collision
-// steps on by an odd distance drawn from the whole pair. Emptying the table
-// is a generation bump, so the encoder's frequent resets cost almost nothing.
+// A pair's home slot comes from a hash of the whole string it stands for,
+// which an encoder rolls forward from the input bytes alone. So while a match
+// grows, the next slot is known before the current look-up has answered, and
+// the processor can fetch several slots at once instead of one after the
+// other. The table is at most one-eighth full; a collision steps on by an odd
+// distance taken from other bits of the hash. Emptying the table is a
+// generation bump, so the encoder's frequent resets cost almost nothing.
 // Nothing here allocates.
 #pragma once
 
@@ -17,6 +19,12 @@ class PairIndex {
  public:
   PairIndex() { slots_.fill(Slot{}); }
 
+  // The hash of a string extended by `byte`, given the hash of the string;
+  // the empty string's hash is 0.
+  static std::uint32_t extendHash(std::uint32_t hash, int byte) {
+    return (hash + static_cast<std::uint32_t>(byte) + 1) * 0x9E3779B1u;
+  }
+
   void clear() {
     generationKey_ += kOneGeneration;
     if (generationKey_ == 0) {  // wrapped round: old keys would look current
@@ -26,14 +34,15 @@ class PairIndex {
   }
 
   // The code stored for (prefix, byte), or -(slot + 1) for the empty slot
-  // where it would go. `prefix` is 0..8191, `byte` 0..255.
-  int find(int prefix, int byte) const {
+  // where it would go. `prefix` is 0..8191, `byte` 0..255, and `hash` is the
+  // hash of the string that the pair stands for.
+  int find(int prefix, int byte, std::uint32_t hash) const {
     const std::uint32_t wanted = generationKey_ | pairOf(prefix, byte);
-    std::uint32_t slot = home(prefix, byte);
+    std::uint32_t slot = hash >> (32 - kSlotBits);
     const Slot* held = &slots_[slot];
     if (held->key == wanted) return held->code;
     if ((held->key & kGenerationMask) != generationKey_) return -static_cast<int>(slot + 1);
-    const std::uint32_t step = stepFor(prefix, byte);
+    const std::uint32_t step = (hash & kSlotMask) | 1;
     for (;;) {
       slot = (slot + step) & kSlotMask;
       held = &slots_[slot];
@@ -43,13 +52,15 @@ class PairIndex {
   }
 
   // Follows the pairs (code, next[0]), (found, next[1]), ... as far as they
-  // are stored and returns the last code found. `next` stops at end or at the
-  // first byte whose pair is missing, and `missResult` then holds find()'s
-  // result for that pair.
-  int extend(int code, const std::uint8_t*& next, const std::uint8_t* end, int& missResult) const {
+  // are stored and returns the last code found; `hash` is the hash of code's
+  // string. `next` stops at end or at the first byte whose pair is missing,
+  // and `missResult` then holds find()'s result for that pair.
+  int extend(int code, std::uint32_t hash, const std::uint8_t*& next, const std::uint8_t* end,
+             int& missResult) const {
     const std::uint8_t* byte = next;
     for (; byte != end; ++byte) {
-      const int found = find(code, *byte);
+      hash = extendHash(hash, *byte);
+      const int found = find(code, *byte, hash);
       if (found < 0) {
         missResult = found;
         break;
@@ -75,13 +86,6 @@ class PairIndex {
 
   static std::uint32_t pairOf(int prefix, int byte) {
     return static_cast<std::uint32_t>(prefix) << 8 | static_cast<std::uint32_t>(byte);
-  }
-  static std::uint32_t home(int prefix, int byte) {
-    return (static_cast<std::uint32_t>(prefix) ^ static_cast<std::uint32_t>(byte) * 0x9E37u) & kSlotMask;
-  }
-  // Odd, so that the probe visits every slot of the power-of-two table.
-  static std::uint32_t stepFor(int prefix, int byte) {
-    return (pairOf(prefix, byte) * 0x9E3779B1u) >> (32 - kSlotBits) | 1;
   }
 
   // A slot holds the generation in its top bits; older generations are empty.
