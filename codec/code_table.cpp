@@ -25,8 +25,7 @@ void CodeTable::reset() {
   nextCode_ = kFirstStringCode;
   measuredUpTo_ = kFirstStringCode;
   slotsUpTo_ = -1;
-  quick_.clear();
-  quickUpTo_ = kFirstStringCode;
+  quickUpTo_ = -1;
 }
 
 void CodeTable::placeInSlots() const {
@@ -52,6 +51,10 @@ void CodeTable::measureStrings() const {
 }
 
 void CodeTable::placeInQuickIndex() {
+  if (quickUpTo_ < 0) {
+    quick_.clear();
+    quickUpTo_ = kFirstStringCode;
+  }
   for (; quickUpTo_ < nextCode_; ++quickUpTo_) {
     // A byte outside 0..255 comes only from misuse; kept in range, it can
     // only give wrong answers, never a broken index.

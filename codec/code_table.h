@@ -173,10 +173,10 @@ class CodeTable {
   // codes below slotsUpTo_, or nothing at all while slotsUpTo_ is -1.
   mutable std::array<std::int16_t, kHashSlots> hashIndex_;
   mutable std::int32_t slotsUpTo_ = -1;
-  // The quick index, which holds the codes below quickUpTo_, and the hash
-  // of each code's string that it files them under.
+  // The quick index, which holds the codes below quickUpTo_ (nothing while
+  // that is -1), and the hash of each code's string that it files them under.
   PairIndex quick_;
-  std::int32_t quickUpTo_ = kFirstStringCode;
+  std::int32_t quickUpTo_ = -1;
   std::array<std::uint32_t, kCodeCount> hashes_;
 };
 

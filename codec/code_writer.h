@@ -21,7 +21,7 @@ class CodeWriter {
   // `code` is below 2^width, `width` at most 25.
   void put(int code, int width) {
     bits_ |= static_cast<std::uint64_t>(code) << count_;
-    count_ += width;
+    count_ += static_cast<unsigned>(width);
     storeWholeBytes();
   }
 
@@ -42,10 +42,10 @@ class CodeWriter {
       claimRoom();
     }
     store(next_, bits_);
-    const int whole = count_ / 8;
+    const unsigned whole = count_ / 8;
     next_ += whole;
     bits_ >>= 8 * whole;  // whole is at most 4
-    count_ -= 8 * whole;
+    count_ %= 8;
   }
 
   void claimRoom() {
@@ -66,7 +66,7 @@ class CodeWriter {
   std::uint8_t* next_;
   std::uint8_t* limit_;
   std::uint64_t bits_ = 0;  // held bits, lowest first
-  int count_ = 0;
+  unsigned count_ = 0;
 };
 
 }  // namespace lzw

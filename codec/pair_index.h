@@ -17,7 +17,9 @@ namespace lzw {
 
 class PairIndex {
  public:
-  PairIndex() { slots_.fill(Slot{}); }
+  // Starts out unusable and untouched (a decoder never needs this memory):
+  // clear() it before the first use.
+  PairIndex() = default;
 
   // The hash of a string extended by `byte`, given the hash of the string;
   // the empty string's hash is 0.
@@ -27,7 +29,7 @@ class PairIndex {
 
   void clear() {
     generationKey_ += kOneGeneration;
-    if (generationKey_ == 0) {  // wrapped round: old keys would look current
+    if (generationKey_ <= kOneGeneration) {  // first use, or old keys would look current
       slots_.fill(Slot{});
       generationKey_ = kOneGeneration;
     }
@@ -38,17 +40,11 @@ class PairIndex {
   // hash of the string that the pair stands for.
   int find(int prefix, int byte, std::uint32_t hash) const {
     const std::uint32_t wanted = generationKey_ | pairOf(prefix, byte);
-    std::uint32_t slot = hash >> (32 - kSlotBits);
-    const Slot* held = &slots_[slot];
-    if (held->key == wanted) return held->code;
-    if ((held->key & kGenerationMask) != generationKey_) return -static_cast<int>(slot + 1);
-    const std::uint32_t step = (hash & kSlotMask) | 1;
-    for (;;) {
-      slot = (slot + step) & kSlotMask;
-      held = &slots_[slot];
-      if (held->key == wanted) return held->code;
-      if ((held->key & kGenerationMask) != generationKey_) return -static_cast<int>(slot + 1);
-    }
+    const std::uint32_t slot = hash >> (32 - kSlotBits);
+    const Slot& held = slots_[slot];
+    if (held.key == wanted) return held.code;
+    if ((held.key & kGenerationMask) != generationKey_) return -static_cast<int>(slot + 1);
+    return probeOn(wanted, slot, hash);
   }
 
   // Follows the pairs (code, next[0]), (found, next[1]), ... as far as they
@@ -60,7 +56,16 @@ class PairIndex {
     const std::uint8_t* byte = next;
     for (; byte != end; ++byte) {
       hash = extendHash(hash, *byte);
-      const int found = find(code, *byte, hash);
+      const std::uint32_t wanted = generationKey_ | pairOf(code, *byte);
+      const std::uint32_t slot = hash >> (32 - kSlotBits);
+      const Slot& held = slots_[slot];
+      if (held.key == wanted) {
+        code = held.code;
+        continue;
+      }
+      const int found = (held.key & kGenerationMask) != generationKey_
+                            ? -static_cast<int>(slot + 1)
+                            : probeOn(wanted, slot, hash);
       if (found < 0) {
         missResult = found;
         break;
@@ -84,6 +89,17 @@ class PairIndex {
   static constexpr int kSlotBits = 16;  // eight times the 8192 codes
   static constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
 
+  // Past an occupied home slot.
+  int probeOn(std::uint32_t wanted, std::uint32_t slot, std::uint32_t hash) const {
+    const std::uint32_t step = (hash & kSlotMask) | 1;
+    for (;;) {
+      slot = (slot + step) & kSlotMask;
+      const Slot& held = slots_[slot];
+      if (held.key == wanted) return held.code;
+      if ((held.key & kGenerationMask) != generationKey_) return -static_cast<int>(slot + 1);
+    }
+  }
+
   static std::uint32_t pairOf(int prefix, int byte) {
     return static_cast<std::uint32_t>(prefix) << 8 | static_cast<std::uint32_t>(byte);
   }
@@ -94,7 +110,7 @@ class PairIndex {
     std::int32_t code = 0;
   };
   std::array<Slot, 1u << kSlotBits> slots_;
-  std::uint32_t generationKey_ = kOneGeneration;
+  std::uint32_t generationKey_ = 0;
 };
 
 }  // namespace lzw
