@@ -3,21 +3,22 @@
 namespace lzw {
 
 CodeTable::CodeTable() {
-  entries_.fill(kFreeEntry);
-  lengths_.fill(0);
-  firstBytes_.fill(-1);
+  // Only the codes that are never recorded need values now: everything from
+  // nextCode_ up is written before it is read, and stays untouched till then.
   for (int byte = 0; byte < 256; ++byte) {
-    entries_[byte].suffix = static_cast<std::int16_t>(byte);
+    entries_[byte] = Entry{-1, static_cast<std::int16_t>(byte)};
     lengths_[byte] = 1;
     firstBytes_[byte] = static_cast<std::int16_t>(byte);
     hashes_[byte] = PairIndex::extendHash(0, byte);
   }
-  // What writeString() makes of the two codes that are never recorded:
-  // kClear stops the walk at once (one byte 0x00, ending at 256 itself),
-  // kEnd is a free entry (0xFF 0xFF, ending at -1).
+  // What writeString() makes of the two control codes: kClear stops the walk
+  // at once (one byte 0x00, ending at 256 itself), kEnd is a free entry
+  // (0xFF 0xFF, ending at -1).
+  entries_[kClear] = entries_[kEnd] = kFreeEntry;
   lengths_[kClear] = 1;
   firstBytes_[kClear] = kClear;
   lengths_[kEnd] = kFreeLength;
+  firstBytes_[kEnd] = -1;
   reset();
 }
 

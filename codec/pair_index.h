@@ -30,7 +30,7 @@ class PairIndex {
   void clear() {
     generationKey_ += kOneGeneration;
     if (generationKey_ <= kOneGeneration) {  // first use, or old keys would look current
-      slots_.fill(Slot{});
+      slots_.fill(Slot{0, 0});
       generationKey_ = kOneGeneration;
     }
   }
@@ -106,8 +106,8 @@ class PairIndex {
 
   // A slot holds the generation in its top bits; older generations are empty.
   struct Slot {
-    std::uint32_t key = 0;
-    std::int32_t code = 0;
+    std::uint32_t key;
+    std::int32_t code;
   };
   std::array<Slot, 1u << kSlotBits> slots_;
   std::uint32_t generationKey_ = 0;
