@@ -74,5 +74,44 @@ TEST(ByteWriter, RefusedDrainIsReportedByFlush) {
   EXPECT_TRUE(writer.failed());
 }
 
+TEST(ByteReader, PeekShowsBufferedBytesAndSkipHandsThemOut) {
+  Chunks chunks{{{1, 2, 3}, {4}}};
+  ByteReader reader(fillFromChunks, &chunks);
+  auto window = reader.peek();
+  ASSERT_EQ(window.size(), 3u);
+  EXPECT_EQ(window[0], 1);
+  reader.skip(2);
+  EXPECT_EQ(reader.position(), 2u);
+  reader.unget();  // steps back over a skipped byte as over a got one
+  EXPECT_EQ(reader.get(), 2);
+  reader.skip(1);
+  window = reader.peek();  // refilled
+  ASSERT_EQ(window.size(), 1u);
+  EXPECT_EQ(window[0], 4);
+  reader.skip(1);
+  EXPECT_TRUE(reader.peek().empty());
+  EXPECT_EQ(reader.position(), 4u);
+}
+
+TEST(ByteWriter, ReservedBytesCountInOrderWithPutBytes) {
+  std::vector<std::uint8_t> out;
+  std::vector<std::uint8_t> expected;
+  {
+    ByteWriter writer(appendToVector, &out);
+    for (std::size_t round = 0; round < 40; ++round) {
+      writer.put(static_cast<std::uint8_t>(round));
+      expected.push_back(static_cast<std::uint8_t>(round));
+      // Large enough that the buffer has to be handed over on the way.
+      const std::size_t count = 5000 + round;
+      std::uint8_t* room = writer.reserve(count + 16);
+      for (std::size_t i = 0; i < count + 16; ++i) room[i] = static_cast<std::uint8_t>(i * 7 + round);
+      writer.commit(count);  // the 16 extra bytes were scratch
+      for (std::size_t i = 0; i < count; ++i) expected.push_back(static_cast<std::uint8_t>(i * 7 + round));
+    }
+    EXPECT_TRUE(writer.flush());
+  }
+  EXPECT_EQ(out, expected);
+}
+
 }  // namespace
 }  // namespace lzw

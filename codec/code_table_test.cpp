@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "memory_codec.h"
@@ -116,6 +118,80 @@ TEST_F(CodeTableTest, ResetForgetsRecordedStrings) {
   EXPECT_LT(table->find('A', 'B'), 0);
   EXPECT_EQ(table->entry(258).prefix, -1);
   EXPECT_EQ(table->entry(258).suffix, -1);
+}
+
+// The encoder's quick route (lookup/extend/append) and the plain one
+// (find/add) must leave tables that no query can tell apart, whichever route
+// recorded which code.
+TEST(CodeTableRoutes, QuickAndPlainRecordingGiveTheSameTable) {
+  std::mt19937 random(3);
+  auto plain = std::make_unique<CodeTable>();
+  auto quick = std::make_unique<CodeTable>();
+  int prevCode = 'a';
+  for (int step = 0; step < 20000; ++step) {
+    const int byte = static_cast<int>('a' + random() % 5);
+    const int found = plain->find(prevCode, byte);
+    // The quick table mostly goes the quick way, sometimes the plain one.
+    const bool plainWay = step % 7 == 0;
+    const int quickFound = plainWay ? quick->find(prevCode, byte) : quick->lookup(prevCode, byte);
+    ASSERT_EQ(found >= 0, quickFound >= 0) << step;
+    if (found >= 0) {
+      ASSERT_EQ(quickFound, found);
+      prevCode = found;
+      continue;
+    }
+    if (plain->nextCode() >= kCodeCount) {
+      plain->reset();
+      quick->reset();
+    } else {
+      plain->add(prevCode, byte, found);
+      if (plainWay) {
+        quick->add(prevCode, byte, quickFound);
+      } else {
+        quick->append(prevCode, byte, quickFound);
+      }
+    }
+    prevCode = byte;
+  }
+  ASSERT_EQ(quick->nextCode(), plain->nextCode());
+  for (int prefix = -1; prefix < plain->nextCode(); prefix += 3) {
+    for (const int byte : {0, int{'a'}, int{'c'}, int{'e'}, 255}) ASSERT_EQ(quick->find(prefix, byte), plain->find(prefix, byte));
+  }
+  for (int code = 0; code < kCodeCount; code += 5) {
+    ASSERT_EQ(stringOf(*quick, code), stringOf(*plain, code)) << code;
+    ASSERT_EQ(quick->entry(code).prefix, plain->entry(code).prefix);
+  }
+}
+
+TEST(CodeTableRoutes, ExtendFollowsTheLongestRecordedString) {
+  auto table = std::make_unique<CodeTable>();
+  const int ab = record(*table, 'a', 'b');
+  const int abc = record(*table, ab, 'c');
+  const std::uint8_t text[] = {'b', 'c', 'x', 'y'};
+  const std::uint8_t* next = text;
+  int lookupResult = 0;
+  EXPECT_EQ(table->extend('a', next, std::end(text), lookupResult), abc);
+  EXPECT_EQ(next, text + 2);
+  EXPECT_EQ(lookupResult, table->lookup(abc, 'x'));
+  EXPECT_LT(lookupResult, 0);
+  table->append(abc, 'x', lookupResult);
+  next = text;
+  EXPECT_EQ(table->extend('a', next, text + 3, lookupResult), abc + 1);
+  EXPECT_EQ(next, text + 3);
+}
+
+TEST_F(CodeTableTest, CopyStringWritesWhatWriteStringWrites) {
+  int prefix = 'z';
+  for (int i = 0; i < 600; ++i) prefix = record(*table, prefix, 'a' + i % 26);
+  for (const int code : {0, int{'q'}, 255, kClear, kEnd, 258, 500, prefix, prefix + 1, 8000, 8191}) {
+    SCOPED_TRACE(code);
+    int walkEnd = 0;
+    const std::vector<std::uint8_t> written = stringOf(*table, code, &walkEnd);
+    ASSERT_EQ(table->stringLength(code), static_cast<int>(written.size()));
+    std::vector<std::uint8_t> copied(written.size());
+    EXPECT_EQ(table->copyString(code, copied.data()), walkEnd);
+    EXPECT_EQ(copied, written);
+  }
 }
 
 }  // namespace
