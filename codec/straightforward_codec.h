@@ -79,7 +79,9 @@ inline Decoded decode(Table& table, std::span<const std::uint8_t> stream, std::s
       if (++bitsUsed < width) continue;
       if (code == 257) {
         result.position = at + 1;
-        result.endTookFreshByte = bit == 0;
+        // Only the extra bit of an END read one bit wider than written can
+        // come from a byte that holds nothing else of the stream.
+        result.endTookFreshByte = bit == 0 && width > 9 && table.nextCode() == 1 << (width - 1);
         return result;
       }
       if (code == 256) {
