@@ -63,7 +63,7 @@ void CodeTable::placeInQuickIndex() {
     const int byte = entries_[quickUpTo_].suffix & 0xFF;
     hashes_[quickUpTo_] = PairIndex::extendHash(hashes_[prefix], byte);
     const int found = quick_.find(prefix, byte, hashes_[quickUpTo_]);
-    if (found < 0) quick_.insert(prefix, byte, quickUpTo_, found);
+    if (found < 0) quick_.insert(prefix, byte, hashes_[quickUpTo_], quickUpTo_, found);
   }
 }
 

@@ -79,8 +79,8 @@ class CodeTable {
   }
   void append(int prefix, int byte, int lookupResult) {
     if (refuses(prefix) || lookupResult >= 0) return;
-    quick_.insert(prefix, byte, nextCode_, lookupResult);
     hashes_[nextCode_] = PairIndex::extendHash(hashes_[prefix], byte);
+    quick_.insert(prefix, byte, hashes_[nextCode_], nextCode_, lookupResult);
     record(prefix, byte);
     quickUpTo_ = nextCode_;
   }

@@ -37,15 +37,15 @@ class CodeWriter {
   static constexpr int kRoom = 4096;
 
   void storeWholeBytes() {
-    if (next_ > limit_) {
-      output_.commit(next_ - begin_);
-      claimRoom();
-    }
     store(next_, bits_);
     const unsigned whole = count_ / 8;
     next_ += whole;
     bits_ >>= 8 * whole;  // whole is at most 4
     count_ %= 8;
+    if (next_ > limit_) [[unlikely]] {
+      output_.commit(next_ - begin_);
+      claimRoom();
+    }
   }
 
   void claimRoom() {

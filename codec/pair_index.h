@@ -28,6 +28,7 @@ class PairIndex {
   }
 
   void clear() {
+    homesInUse_.fill(0);
     generationKey_ += kOneGeneration;
     if (generationKey_ <= kOneGeneration) {  // first use, or old keys would look current
       slots_.fill(Slot{0, 0});
@@ -41,6 +42,7 @@ class PairIndex {
   int find(int prefix, int byte, std::uint32_t hash) const {
     const std::uint32_t wanted = generationKey_ | pairOf(prefix, byte);
     const std::uint32_t slot = hash >> (32 - kSlotBits);
+    if (!isHomeInUse(slot)) return firstFreeFrom(slot, hash);
     const Slot& held = slots_[slot];
     if (held.key == wanted) return held.code;
     if ((held.key & kGenerationMask) != generationKey_) return -static_cast<int>(slot + 1);
@@ -56,8 +58,14 @@ class PairIndex {
     const std::uint8_t* byte = next;
     for (; byte != end; ++byte) {
       hash = extendHash(hash, *byte);
-      const std::uint32_t wanted = generationKey_ | pairOf(code, *byte);
       const std::uint32_t slot = hash >> (32 - kSlotBits);
+      // Most misses are told by the small in-use map alone, long before the
+      // slot itself would have arrived from a far cache.
+      if (!isHomeInUse(slot)) {
+        missResult = firstFreeFrom(slot, hash);
+        break;
+      }
+      const std::uint32_t wanted = generationKey_ | pairOf(code, *byte);
       const Slot& held = slots_[slot];
       if (held.key == wanted) {
         code = held.code;
@@ -78,8 +86,10 @@ class PairIndex {
 
   // Stores a pair in the slot that a failed find() for it named, with no
   // other insert in between.
-  void insert(int prefix, int byte, int code, int findResult) {
+  void insert(int prefix, int byte, std::uint32_t hash, int code, int findResult) {
     slots_[-(findResult + 1)] = Slot{generationKey_ | pairOf(prefix, byte), code};
+    const std::uint32_t home = hash >> (32 - kSlotBits);
+    homesInUse_[home / 64] |= std::uint64_t{1} << (home % 64);
   }
 
  private:
@@ -88,6 +98,16 @@ class PairIndex {
   static constexpr std::uint32_t kGenerationMask = ~(kOneGeneration - 1);
   static constexpr int kSlotBits = 16;  // eight times the 8192 codes
   static constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
+
+  bool isHomeInUse(std::uint32_t slot) const { return (homesInUse_[slot / 64] >> (slot % 64)) & 1; }
+
+  // No stored pair has this home: the first empty slot of the probe is
+  // where it would go.
+  int firstFreeFrom(std::uint32_t slot, std::uint32_t hash) const {
+    const std::uint32_t step = (hash & kSlotMask) | 1;
+    while ((slots_[slot].key & kGenerationMask) == generationKey_) slot = (slot + step) & kSlotMask;
+    return -static_cast<int>(slot + 1);
+  }
 
   // Past an occupied home slot.
   int probeOn(std::uint32_t wanted, std::uint32_t slot, std::uint32_t hash) const {
@@ -111,6 +131,8 @@ class PairIndex {
   };
   std::array<Slot, 1u << kSlotBits> slots_;
   std::uint32_t generationKey_ = 0;
+  // One bit per slot: set when some stored pair has that slot as its home.
+  std::array<std::uint64_t, (1u << kSlotBits) / 64> homesInUse_;
 };
 
 }  // namespace lzw
