@@ -2,16 +2,17 @@
 
 Usage: run_bench.py <folder with lzw> <results folder> [runs]
 
-Every figure is the median wall-clock time of several runs, taken round by
-round over all commands so that a busy machine slows each of them alike. The
-table goes to standard output and to <results folder>/results.md.
+Every figure is the median CPU time (user + system) of several runs, taken
+round by round over all commands. CPU time rather than wall-clock time: on a
+machine shared with other work, wall-clock time mostly measures the wait for
+a free core. The table goes to standard output and to
+<results folder>/results.md.
 """
 import os
 import shutil
 import statistics
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 import inputs
@@ -20,15 +21,15 @@ TARGETS = {"c": 1.0, "d": 0.7}  # largest acceptable lzw / reference time ratio
 
 
 def ensure_reference_tools():
-    if shutil.which("compress") and shutil.which("uncompress"):
+    if shutil.which("compress"):
         return
     if os.geteuid() == 0 and shutil.which("apt-get"):
         print("installing the reference tools (Debian package ncompress)")
         subprocess.run(["apt-get", "install", "-y", "-qq", "ncompress"], check=True,
                        stdout=subprocess.DEVNULL)
         return
-    sys.exit("the reference tools compress/uncompress are missing: "
-             "install them with `sudo apt-get install ncompress`")
+    sys.exit("the reference tool compress is missing: "
+             "install it with `sudo apt-get install ncompress`")
 
 
 def commands(lzw, source, scratch):
@@ -37,20 +38,22 @@ def commands(lzw, source, scratch):
         "cat": (["cat", source], scratch / "cat.out"),
         "compress": (["compress", "-b", "13", "-c", source], scratch / "ref.Z"),
         "lzw c": ([lzw, "c", source, scratch / "own.lzw"], None),
-        "uncompress": (["uncompress", "-c", scratch / "ref.Z"], scratch / "ref.out"),
+        # ncompress's uncompress is compress -d; on Debian the name uncompress
+        # itself belongs to a gzip wrapper.
+        "uncompress": (["compress", "-d", "-c", scratch / "ref.Z"], scratch / "ref.out"),
         "lzw d": ([lzw, "d", scratch / "own.lzw", scratch / "own.out"], None),
     }
 
 
 def run_once(argv, stdout_path):
+    """CPU seconds (user + system) of the command and everything it waited for."""
     with open(stdout_path or os.devnull, "wb") as out:
-        start = time.perf_counter()
-        status = subprocess.run([str(a) for a in argv], stdout=out).returncode
-        elapsed = time.perf_counter() - start
+        child = subprocess.Popen([str(a) for a in argv], stdout=out)
+        _, status, usage = os.wait4(child.pid, 0)
     # compress ends with 2 when its output is no smaller than its input.
-    if status not in (0, 2):
-        sys.exit(f"{argv[0]} failed with status {status}")
-    return elapsed
+    if os.waitstatus_to_exitcode(status) not in (0, 2):
+        sys.exit(f"{argv[0]} failed with status {os.waitstatus_to_exitcode(status)}")
+    return usage.ru_utime + usage.ru_stime
 
 
 def time_commands(lzw, source, scratch, runs):
@@ -93,7 +96,7 @@ def format_table(rows, runs):
                  str(r[".Z bytes"]), str(r[".lzw bytes"])]
         lines.append("| " + " | ".join(cells) + " |")
     lines.append("")
-    lines.append(f"MB/s = input megabytes (10^6 bytes) per second of wall-clock time, median of {runs} runs;"
+    lines.append(f"MB/s = input megabytes (10^6 bytes) per CPU second (user + system), median of {runs} runs;"
                  f" ratios are median time of lzw over median time of the reference"
                  f" (targets: c <= {TARGETS['c']}, d <= {TARGETS['d']}).")
     return "\n".join(lines) + "\n"
