@@ -72,11 +72,13 @@ class StringHistory {
 void copyRun(std::uint8_t* destination, const std::uint8_t* source, int length) {
   // The run lies wholly before the destination, so a chunk read may only
   // overlap bytes past the run's end, and those are written over later.
-  for (int done = 0; done < length; done += kCopySlack) {
+  int done = 0;
+  do {
     std::uint8_t chunk[kCopySlack];
     std::memcpy(chunk, source + done, kCopySlack);
     std::memcpy(destination + done, chunk, kCopySlack);
-  }
+    done += kCopySlack;
+  } while (done < length);
 }
 
 }  // namespace
