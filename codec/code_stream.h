@@ -4,14 +4,14 @@
 //
 // Typical use:
 //
-//   lzw::CodeTable table;                    // one per run; starts reset
-//   lzw::encodeStream(table, input, output); // whole input -> one stream
+//   auto table = std::make_unique<lzw::CodeTable>();  // one per run; starts reset
+//   lzw::encodeStream(*table, input, output);         // whole input -> one stream
 //   output.flush();
 //
-//   lzw::DecodeResult result = lzw::decodeStream(table, input, output);
-//   output.flush();                          // result.damaged tells the rest
+//   lzw::DecodeResult result = lzw::decodeStream(*table, input, output);
+//   output.flush();                                   // result.damaged tells the rest
 //
-// A CodeTable is about 120 KiB: give long-lived ones static or heap storage.
+// A CodeTable is about 640 KiB: give it static or heap storage.
 #pragma once
 
 #include <cstdint>
