@@ -46,27 +46,64 @@ struct ByteValues {
 };
 constexpr ByteValues kByteValues;
 
-// Where in the output each code's string can be read back, or null.
-class StringHistory {
+// The codes as the decoder needs them: where in the output each string can
+// be read back (or null) and how long it is. New codes are recorded here and
+// handed on to the table only when the table is next needed, in order, so
+// that it ends up exactly as if each had gone to it at once.
+class DecoderCodes {
  public:
-  explicit StringHistory(int nextCode) {
-    for (int code = 0; code < 256; ++code) where_[code] = &kByteValues.bytes[code];
-    forgetFrom(kClear, nextCode);
+  explicit DecoderCodes(CodeTable& table)
+      : table_(table), nextCode_(table.nextCode()), toldUpTo_(nextCode_) {
+    for (int code = 0; code < 256; ++code) {
+      where_[code] = &kByteValues.bytes[code];
+      lengths_[code] = 1;
+    }
+    for (int code = kClear; code < nextCode_; ++code) {
+      where_[code] = nullptr;
+      lengths_[code] = static_cast<std::uint16_t>(table.stringLength(code));
+    }
+  }
+  DecoderCodes(const DecoderCodes&) = delete;
+  DecoderCodes& operator=(const DecoderCodes&) = delete;
+
+  int nextCode() const { return nextCode_; }
+  const std::uint8_t* where(int code) const { return where_[code]; }
+  int length(int code) const { return lengths_[code]; }
+
+  // What CodeTable::add(prefix, byte, -1) does, refusals included; `at` is
+  // where prefix's string lies in the output, followed by that byte, so the
+  // new string lies there too.
+  void add(int prefix, int byte, const std::uint8_t* at) {
+    if (prefix < 0 || prefix >= nextCode_ || nextCode_ >= kCodeCount) return;
+    prefixes_[nextCode_] = static_cast<std::int16_t>(prefix);
+    bytes_[nextCode_] = static_cast<std::uint8_t>(byte);
+    lengths_[nextCode_] = static_cast<std::uint16_t>(lengths_[prefix] + 1);
+    where_[nextCode_] = at;
+    ++nextCode_;
   }
 
-  const std::uint8_t* find(int code) const { return where_[code]; }
-
-  // `code` was recorded as (prefix, byte) while prefix's string lay at `at`,
-  // followed by that byte: so the new string lies there too.
-  void recorded(int code, const std::uint8_t* at) { where_[code] = at; }
-
-  // Codes recorded before this point cannot be read back any more.
-  void forgetFrom(int firstCode, int nextCode) {
-    std::fill(where_.begin() + firstCode, where_.begin() + nextCode, nullptr);
+  void reset() {
+    table_.reset();
+    nextCode_ = toldUpTo_ = kFirstStringCode;
   }
+
+  // The table, told of every code recorded so far.
+  CodeTable& table() {
+    for (; toldUpTo_ < nextCode_; ++toldUpTo_) table_.add(prefixes_[toldUpTo_], bytes_[toldUpTo_], -1);
+    return table_;
+  }
+
+  // No string written so far can be read back any more.
+  void forgetWhere() { std::fill(where_.begin() + kFirstStringCode, where_.begin() + nextCode_, nullptr); }
 
  private:
-  std::array<const std::uint8_t*, kCodeCount + 1> where_;  // + 1: a refused add
+  CodeTable& table_;
+  int nextCode_;
+  int toldUpTo_;
+  std::array<const std::uint8_t*, kCodeCount> where_;
+  std::array<std::uint16_t, kCodeCount> lengths_;
+  std::array<std::int16_t, kCodeCount> prefixes_;
+  std::array<std::uint8_t, kCodeCount> bytes_;
 };
 
 void copyRun(std::uint8_t* destination, const std::uint8_t* source, int length) {
@@ -90,23 +127,25 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
   int growAt = widthGrowsAt(codeWidth);
   CodeReader codes(input);
   OutputWindow out(output);
-  StringHistory history(table.nextCode());
+  DecoderCodes known(table);
   // Where prevCode's string lies in the output, if that is what it wrote.
   const std::uint8_t* prevString = nullptr;
   for (;;) {
     const int code = codes.next(codeWidth);
     if (code < 0) {
-      result.damaged = !isNarrowEndAtEof(table, codeWidth, codes.heldBitCount(), codes.heldBits());
+      const CodeTable& told = known.table();
+      result.damaged = !isNarrowEndAtEof(told, codeWidth, codes.heldBitCount(), codes.heldBits());
       return result;
     }
     if (code == kEnd) {
+      const CodeTable& told = known.table();
       // A stream's own last byte may hold just the top bit of kEnd; only the
       // extra bit of a wider kEnd can come from a byte beyond the stream.
-      result.endTookFreshByte = codes.heldBitCount() % 8 == 7 && endComesOneBitWider(table, codeWidth);
+      result.endTookFreshByte = codes.heldBitCount() % 8 == 7 && endComesOneBitWider(told, codeWidth);
       return result;
     }
     if (code == kClear) {
-      table.reset();
+      known.reset();
       prevCode = -1;
       prevString = nullptr;
       codeWidth = kMinWidth;
@@ -114,24 +153,22 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
       continue;
     }
     if (!out.fits(kMaxCodeOutput + kCopySlack) && !out.renew(kMaxCodeOutput + kCopySlack)) {
-      history.forgetFrom(kFirstStringCode, table.nextCode());
+      known.forgetWhere();
       prevString = nullptr;
     }
     std::uint8_t* const destination = out.next();
-    const int newCode = table.nextCode();
     int length;
-    if (code < newCode && prevCode >= 0) {
-      length = table.stringLength(code);
-      const std::uint8_t* source = history.find(code);
+    if (code < known.nextCode() && prevCode >= 0) {
+      length = known.length(code);
+      const std::uint8_t* source = known.where(code);
       if (source) {
         copyRun(destination, source, length);
       } else {
-        table.copyString(code, destination);
+        known.table().copyString(code, destination);
       }
-      table.add(prevCode, destination[0], -1);
-      history.recorded(newCode, prevString);
+      known.add(prevCode, destination[0], prevString);
       prevString = destination;
-    } else if (code < newCode) {
+    } else if (code < known.nextCode()) {
       // The first code after kClear stands for a single byte.
       result.damaged |= code >= kFirstStringCode;
       destination[0] = static_cast<std::uint8_t>(code);
@@ -141,28 +178,28 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
       // The code the encoder recorded just before writing it: the previous
       // string and its own first byte. Anything above is damage, decoded
       // the same way.
-      result.damaged |= code > newCode || prevCode == -1;
+      result.damaged |= code > known.nextCode() || prevCode == -1;
       int first;
       if (prevString) {
-        length = table.stringLength(prevCode);
+        length = known.length(prevCode);
         copyRun(destination, prevString, length);
         first = destination[0];
       } else if (prevCode >= 0) {
-        length = table.stringLength(prevCode);
-        first = table.copyString(prevCode, destination);
+        const CodeTable& told = known.table();
+        length = told.stringLength(prevCode);
+        first = told.copyString(prevCode, destination);
       } else {
         length = 1;  // what writeString() makes of -1
         first = prevCode;
         destination[0] = static_cast<std::uint8_t>(first);
       }
       destination[length++] = static_cast<std::uint8_t>(first);
-      table.add(prevCode, first, -1);
-      history.recorded(newCode, prevString);
-      prevString = code < table.nextCode() ? destination : nullptr;
+      known.add(prevCode, first, prevString);
+      prevString = code < known.nextCode() ? destination : nullptr;
     }
     out.advance(length);
     prevCode = code;
-    if (table.nextCode() == growAt) growAt = widthGrowsAt(++codeWidth);
+    if (known.nextCode() == growAt) growAt = widthGrowsAt(++codeWidth);
   }
 }
 
