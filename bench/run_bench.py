@@ -33,21 +33,28 @@ def ensure_reference_tools():
 
 
 def commands(lzw, source, scratch):
-    """name -> (argv, stdout file or None); all read the same bytes."""
+    """name -> (argv, output file, True if the command writes it by name);
+    all read the same bytes."""
     return {
-        "cat": (["cat", source], scratch / "cat.out"),
-        "compress": (["compress", "-b", "13", "-c", source], scratch / "ref.Z"),
-        "lzw c": ([lzw, "c", source, scratch / "own.lzw"], None),
+        "cat": (["cat", source], scratch / "cat.out", False),
+        "compress": (["compress", "-b", "13", "-c", source], scratch / "ref.Z", False),
+        "lzw c": ([lzw, "c", source, scratch / "own.lzw"], scratch / "own.lzw", True),
         # ncompress's uncompress is compress -d; on Debian the name uncompress
         # itself belongs to a gzip wrapper.
-        "uncompress": (["compress", "-d", "-c", scratch / "ref.Z"], scratch / "ref.out"),
-        "lzw d": ([lzw, "d", scratch / "own.lzw", scratch / "own.out"], None),
+        "uncompress": (["compress", "-d", "-c", scratch / "ref.Z"], scratch / "ref.out", False),
+        "lzw d": ([lzw, "d", scratch / "own.lzw", scratch / "own.out"], scratch / "own.out", True),
     }
 
 
-def run_once(argv, stdout_path):
-    """CPU seconds (user + system) of the command and everything it waited for."""
-    with open(stdout_path or os.devnull, "wb") as out:
+def run_once(argv, output, written_by_name):
+    """CPU seconds (user + system) of the command and everything it waited for.
+
+    Every output file is emptied before the clock starts, as the shell does
+    for a redirection: freeing the old contents is not the command's work.
+    """
+    with open(output, "wb") as emptied:
+        pass
+    with open(os.devnull if written_by_name else output, "wb") as out:
         child = subprocess.Popen([str(a) for a in argv], stdout=out)
         _, status, usage = os.wait4(child.pid, 0)
     # compress ends with 2 when its output is no smaller than its input.
@@ -58,15 +65,15 @@ def run_once(argv, stdout_path):
 
 def time_commands(lzw, source, scratch, runs):
     table = commands(lzw, source, scratch)
-    for argv, out in table.values():  # warm up; also makes the files decoded later
-        run_once(argv, out)
+    for command in table.values():  # warm up; also makes the files decoded later
+        run_once(*command)
     for produced in ("ref.out", "own.out", "cat.out"):
         if (scratch / produced).read_bytes() != source.read_bytes():
             sys.exit(f"{produced} does not give back {source.name}")
     times = {name: [] for name in table}
     for _ in range(runs):
-        for name, (argv, out) in table.items():
-            times[name].append(run_once(argv, out))
+        for name, command in table.items():
+            times[name].append(run_once(*command))
     return {name: statistics.median(values) for name, values in times.items()}
 
 
