@@ -20,10 +20,23 @@ bool beginsWithClear(std::span<const std::uint8_t> stream) {
   return stream.size() >= 2 && stream[0] == 0x00 && (stream[1] & 1) == 1;
 }
 
+// A second table, reset before each stream: reset() is cheap, while building
+// a table for every stream would take most of the fuzzing time.
+Bytes decodeOnResetTable(std::span<const std::uint8_t> stream, lzw::DecodeResult& result) {
+  static auto* table = new lzw::CodeTable;
+  table->reset();
+  Bytes output;
+  lzw::ByteReader input(stream);
+  lzw::ByteWriter writer(lzw::appendToVector, &output);
+  result = lzw::decodeStream(*table, input, writer);
+  writer.flush();
+  return output;
+}
+
 void requireSameAsWithFreshTable(std::span<const std::uint8_t> stream, const Bytes& output,
                                  const lzw::DecodeResult& result) {
   lzw::DecodeResult fresh;
-  const Bytes freshOutput = lzw::decodeBytes(stream, &fresh);
+  const Bytes freshOutput = decodeOnResetTable(stream, fresh);
   require(freshOutput == output, "a stream that begins with CLEAR decodes alike on any table");
   require(fresh.damaged == result.damaged && fresh.endTookFreshByte == result.endTookFreshByte,
           "a stream that begins with CLEAR ends alike on any table");

@@ -30,10 +30,23 @@ Bytes stretched(std::span<const std::uint8_t> input) {
   return longer;
 }
 
+// reset() is cheap, while building a table for every input would take most
+// of the fuzzing time.
+Bytes encodeOnResetTable(std::span<const std::uint8_t> input) {
+  static auto* table = new lzw::CodeTable;
+  table->reset();
+  Bytes stream;
+  lzw::ByteReader reader(input);
+  lzw::ByteWriter writer(lzw::appendToVector, &stream);
+  lzw::encodeStream(*table, reader, writer);
+  writer.flush();
+  return stream;
+}
+
 // The stream is followed by one more byte, as a member of an archive is by
 // the next header; the decoder may take that byte only to complete END.
 void requireRoundTrip(lzw::CodeTable& table, std::span<const std::uint8_t> input) {
-  Bytes file = lzw::encodeBytes(input);
+  Bytes file = encodeOnResetTable(input);
   const std::size_t streamSize = file.size();
   require(streamSize >= 3 && file[0] == 0x00, "a stream begins with CLEAR, never like an archive");
   file.push_back(0x1A);
