@@ -41,4 +41,27 @@ std::vector<std::string> nonEmptyArguments(std::span<const char* const> argument
   return kept;
 }
 
+std::string quoteArgument(std::string_view argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string_view::npos) {
+    return std::string(argument);
+  }
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes count only in front of a quote, where each pair stands
+    // for one and a single one makes the quote a part of the argument.
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  // Those at the end stand in front of the closing quote.
+  quoted.append(backslashes * 2, '\\');
+  quoted += '"';
+  return quoted;
+}
+
 }  // namespace platform

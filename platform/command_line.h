@@ -19,4 +19,9 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine);
 // argument, just as a lone pair of double quotes does in a command line.
 std::vector<std::string> nonEmptyArguments(std::span<const char* const> arguments);
 
+// One argument of a command line for a program that reads its command line
+// the way the C runtime does (lzw among them): quoted where it holds blanks or
+// quotes or is empty, with the backslashes before a quote doubled.
+std::string quoteArgument(std::string_view argument);
+
 }  // namespace platform

@@ -36,5 +36,22 @@ TEST(NonEmptyArguments, LetsTheFollowingArgumentsMoveUp) {
   EXPECT_EQ(nonEmptyArguments({}), Arguments{});
 }
 
+TEST(QuoteArgument, LetsTheCRuntimeReadBackEachArgumentWhole) {
+  const struct {
+    const char* argument;
+    const char* quoted;
+  } cases[] = {
+      {"temp1", "temp1"},
+      {"C:\\dir\\lzw.exe", "C:\\dir\\lzw.exe"},
+      {"", "\"\""},
+      {"My Pictures\\x y", "\"My Pictures\\x y\""},
+      {"tab\there", "\"tab\there\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"C:\\My Dir\\", "\"C:\\My Dir\\\\\""},
+      {"a\\\"b", "\"a\\\\\\\"b\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quoteArgument(c.argument), c.quoted) << c.argument;
+}
+
 }  // namespace
 }  // namespace platform

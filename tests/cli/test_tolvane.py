@@ -170,6 +170,10 @@ def test_member_numbering_and_contents(run, workdir):
     assert len(files_in(workdir)) == count
 
 
+# Wine finds a name regardless of letter case by reading through the folder,
+# so each new file costs more than the one before: 65534 of them take far
+# longer than the run's time limit. Numbering past 99 is tested above.
+@pytest.mark.skipif(ON_WINDOWS_BUILD and bool(RUN_PREFIX), reason="creating 65534 files under Wine takes many minutes")
 def test_largest_count_numbers_members_up_to_65534(run, workdir):
     count = 65535
     entries = [2 + 4 * count] * count
