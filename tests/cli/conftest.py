@@ -47,7 +47,11 @@ def program_path(name):
 
 
 def run_program(name, *args, cwd, stdout=subprocess.PIPE):
-    command = RUN_PREFIX + [str(program_path(name))] + [str(a) for a in args]
+    return run_command(RUN_PREFIX + [str(program_path(name))] + [str(a) for a in args], cwd=cwd, stdout=stdout)
+
+
+def run_command(command, cwd, stdout=subprocess.PIPE):
+    """Runs `command` as it is, prefix included, capturing its output."""
     # Output is captured in files, not pipes: a helper that outlives the
     # program (Wine's wineserver) would keep a pipe open, and reading it to
     # the end would wait for that helper to quit.
