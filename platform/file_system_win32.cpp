@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <filesystem>
-
 #include "file_system.h"
 #include "io_code_win32.h"
 #include "wide_text_win32.h"
@@ -10,19 +8,26 @@ namespace platform {
 
 namespace {
 
+// The folder part of a path, its last separator included: C:\pictures\ for
+// C:\pictures\out.raw, C: for C:out.raw, and . for out.raw.
+std::wstring folderOf(const std::wstring& path) {
+  const std::size_t end = path.find_last_of(L"\\/:");
+  if (end == std::wstring::npos) return L".";
+  return path.substr(0, end + 1);
+}
+
 // Across volumes a move is a copy, and a copy that fails half-way (a full
 // disk) would have emptied the target already. So the bytes go into a new
 // file beside the target first, which then replaces the target in one step;
 // a failed copy is removed again, and the target is either the whole file or
 // as it was.
-IoStatus moveAcrossVolumes(const std::wstring& source, const std::string& target) {
-  std::wstring folder = std::filesystem::path(toWide(target)).parent_path().wstring();
-  if (folder.empty()) folder = L".";
+IoStatus moveAcrossVolumes(const std::wstring& source, const std::wstring& target,
+                           const std::string& targetName) {
   wchar_t partial[MAX_PATH + 1] = {};
-  if (!::GetTempFileNameW(folder.c_str(), L"mov", 0, partial)) return lastRefusal(target);
+  if (!::GetTempFileNameW(folderOf(target).c_str(), L"mov", 0, partial)) return lastRefusal(targetName);
   if (!::MoveFileExW(source.c_str(), partial, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) ||
-      !::MoveFileExW(partial, toWide(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    const IoStatus refusal = lastRefusal(target);
+      !::MoveFileExW(partial, target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const IoStatus refusal = lastRefusal(targetName);
     ::DeleteFileW(partial);
     return refusal;
   }
@@ -42,8 +47,9 @@ IoStatus deleteFile(const std::string& path) {
 
 IoStatus moveFileReplacing(const std::string& source, const std::string& target) {
   const std::wstring wideSource = toWide(source);
-  if (::MoveFileExW(wideSource.c_str(), toWide(target).c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
-  if (::GetLastError() == ERROR_NOT_SAME_DEVICE) return moveAcrossVolumes(wideSource, target);
+  const std::wstring wideTarget = toWide(target);
+  if (::MoveFileExW(wideSource.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+  if (::GetLastError() == ERROR_NOT_SAME_DEVICE) return moveAcrossVolumes(wideSource, wideTarget, target);
   return lastRefusal(target);
 }
 

@@ -78,7 +78,9 @@ package() {
   name=uakm-tools-win32
   cross_build "$folder" mingw-i686.cmake || return 1
   rm -rf "$folder/install" "$folder/$name" "$folder/$name.zip"
-  cmake --install "$folder" --prefix "$folder/install" --strip >/dev/null || return 1
+  # Not --strip: the programs are linked without symbols already, and
+  # stripping again would make the shipped lzw.exe differ from Murkle's copy.
+  cmake --install "$folder" --prefix "$folder/install" >/dev/null || return 1
   mkdir "$folder/$name"
   cp "$folder"/install/bin/*.exe README.md "$folder/$name/" || return 1
   (cd "$folder" && cmake -E tar cf "$name.zip" --format=zip "$name") || return 1
