@@ -144,3 +144,53 @@ def test_murkle_alone_converts_with_the_lzw_it_carries(run, workdir, tmp_path):
     assert (workdir / "output.raw").read_bytes() == raw
     assert files_in(workdir) == ["input.dbe", "output.raw"]
     assert files_in(alone) == ["Murkle.exe"]
+
+
+# The 259-character limit, with absolute names: Windows counts a relative
+# name's limit on the whole path that it stands for.
+
+def absolute_name(folder, length, ending):
+    """(Windows name, Linux path) of a file in `folder` whose absolute name has
+    exactly `length` characters and ends in `ending`; its folders are made."""
+    base = windows_path(folder) + "\\"
+    left = length - len(base) - len(ending)
+    parts = []
+    while left > 200:
+        parts.append("d" * 199)
+        left -= 200
+    assert left > 0
+    parts.append("f" * left + ending)
+    (folder.joinpath(*parts)).parent.mkdir(parents=True, exist_ok=True)
+    name = base + "\\".join(parts)
+    assert len(name) == length
+    return name, folder.joinpath(*parts)
+
+
+def test_tolvane_names_at_the_259_character_limit(run, workdir):
+    member_too_long, archive = absolute_name(workdir, 259, ".AP")
+    archive.write_bytes(tolvane_cli.ap_archive([10, 12], b"ok"))
+    result = run("Tolvane", member_too_long)
+    assert tolvane_cli.io_failure_message(result) == f"Invalid file name - {member_too_long}_01.UAKM."
+    assert files_in(archive.parent) == [archive.name]
+
+    name, archive = absolute_name(workdir, 259 - len("_01.UAKM"), ".AP")
+    archive.write_bytes(tolvane_cli.ap_archive([10, 12], b"ok"))
+    result = run("Tolvane", name)
+    assert (result.status, tolvane_cli.after_banner(result)) == (0, split_lines(name))
+    assert Path(str(archive) + "_01.UAKM").read_bytes() == b"ok"
+
+
+def test_names_over_259_characters_are_refused_before_any_file_is_opened(run, workdir):
+    name, archive = absolute_name(workdir, 260, ".AP")
+    archive.write_bytes(tolvane_cli.ap_archive([10, 12], b"ok"))
+    result = run("Tolvane", name)
+    assert tolvane_cli.io_failure_message(result) == f"Invalid file name - {name}."
+    assert files_in(archive.parent) == [archive.name]
+
+
+def test_murkle_source_name_of_259_characters_converts(run, workdir):
+    name, source = absolute_name(workdir, 259, ".dbe")
+    source.write_bytes(murkle_cli.DBE_HEADER + lzw_stream(run, workdir, b"long name"))
+    result = run("Murkle", name, "output.raw")
+    assert (result.status, murkle_cli.after_banner(result)) == (0, murkle_cli.converted(name, "output.raw"))
+    assert (workdir / "output.raw").read_bytes() == b"long name"
