@@ -13,25 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The test's folder is also the working folder.
-class ProcessTest : public InTestFolder {
+class ProcessTest : public InTestFolderAsWorkingFolder {
  protected:
-  void SetUp() override {
-    InTestFolder::SetUp();
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    InTestFolder::TearDown();
-  }
-
   static void writeScript(const std::string& name, const std::string& body, fs::perms mode) {
     std::ofstream(name, std::ios::binary) << "#!/bin/sh\n" << body << "\n";
     fs::permissions(name, mode);
   }
-
-  fs::path previous_;
 };
 
 constexpr fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read |

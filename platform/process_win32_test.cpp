@@ -14,26 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The test's folder is also the working folder.
-class ProcessTest : public InTestFolder {
+class ProcessTest : public InTestFolderAsWorkingFolder {
  protected:
-  void SetUp() override {
-    InTestFolder::SetUp();
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    InTestFolder::TearDown();
-  }
-
   static fs::path systemProgram(const wchar_t* name) {
     wchar_t folder[MAX_PATH] = {};
     ::GetSystemDirectoryW(folder, MAX_PATH);
     return fs::path(folder) / name;
   }
-
-  fs::path previous_;
 };
 
 TEST_F(ProcessTest, RunsAProgramOfTheWorkingFolderAndWaitsForItsStatus) {

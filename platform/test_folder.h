@@ -38,4 +38,20 @@ class InTestFolder : public testing::Test {
   std::filesystem::path folder_;
 };
 
+// The same, with the test's folder as the working folder while it runs.
+class InTestFolderAsWorkingFolder : public InTestFolder {
+ protected:
+  void SetUp() override {
+    InTestFolder::SetUp();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    InTestFolder::TearDown();
+  }
+
+  std::filesystem::path previous_;
+};
+
 }  // namespace platform
