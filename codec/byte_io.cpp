@@ -63,6 +63,12 @@ void ByteWriter::write(const std::uint8_t* bytes, std::size_t count) {
   }
 }
 
+void ByteWriter::writeThrough(const std::uint8_t* bytes, std::size_t count) {
+  if (count == 0) return;
+  drainBuffer();
+  if (!failed_ && !drain_(sink_, bytes, count)) failed_ = true;
+}
+
 bool ByteWriter::flush() {
   drainBuffer();
   return !failed_;

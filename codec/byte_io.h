@@ -99,6 +99,10 @@ class ByteWriter {
   }
   void commit(std::size_t count) { next_ += count; }
 
+  // Writes `count` bytes from the caller's own memory, handing them to the
+  // sink directly (after what is buffered) instead of copying them.
+  void writeThrough(const std::uint8_t* bytes, std::size_t count);
+
   // Hands every buffered byte to the sink; false when any hand-over failed.
   bool flush();
 

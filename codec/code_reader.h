@@ -3,7 +3,9 @@
 // which a code took bits.
 #pragma once
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -16,64 +18,69 @@ class CodeReader {
   explicit CodeReader(ByteReader& input) : input_(input) {}
   CodeReader(const CodeReader&) = delete;
   CodeReader& operator=(const CodeReader&) = delete;
-  ~CodeReader() { giveBackUnusedBytes(); }
+  ~CodeReader() {
+    if (!exhausted_) input_.skip(bytesTouched());
+  }
 
   // The next code of `width` (at most 25) bits, or -1 when the input ends
   // first; the bits of that incomplete code are then heldBits(), and the
   // reader stands at the end of the input.
   int next(int width) {
-    if (end_ - next_ >= 8) {
-      topUp();
-    } else if (count_ < width && !fillSlowly(width)) {
-      return -1;
-    }
-    const int code = static_cast<int>(bits_ & ((1u << width) - 1));
-    bits_ >>= width;
-    count_ -= width;
-    return code;
+    // Away from the window's end a code is one unaligned load: each code's
+    // position follows from the last by one addition, so no code waits for
+    // the bits of the one before.
+    const std::size_t byte = bitPosition_ >> 3;
+    if (byte + sizeof(std::uint64_t) > size_) return nextNearEnd(width);
+    std::uint64_t word;
+    std::memcpy(&word, begin_ + byte, sizeof word);
+    const auto code = (littleEndian(word) >> (bitPosition_ & 7)) & ((std::uint64_t{1} << width) - 1);
+    bitPosition_ += width;
+    return static_cast<int>(code);
   }
 
-  // Bits taken from the input but not yet part of a code.
-  int heldBitCount() const { return count_; }
-  std::uint32_t heldBits() const { return static_cast<std::uint32_t>(bits_); }
+  // After a code: the bits of its last byte that it left unused.
+  int spareBits() const { return static_cast<int>(-bitPosition_ & 7); }
+
+  // After next() returned -1: the bits of the incomplete code.
+  int heldBitCount() const { return heldCount_; }
+  std::uint32_t heldBits() const { return heldBits_; }
 
  private:
-  // Takes whole bytes only, as many as fit, with no branch on how many;
-  // bits of the next byte that land above count_ are the stream's own and
-  // are loaded again later.
-  void topUp() {
-    std::uint64_t word;
-    std::memcpy(&word, next_, sizeof word);
-    bits_ |= littleEndian(word) << count_;
-    next_ += (63 - count_) >> 3;
-    count_ |= 56;
-  }
-
-  bool fillSlowly(int width) {
-    while (count_ < width) {
-      if (next_ == end_ && !nextWindow()) return false;
-      bits_ |= static_cast<std::uint64_t>(*next_++) << count_;
-      count_ += 8;
+  // Bit by bit across the window's end, taking the next window when needed.
+  int nextNearEnd(int width) {
+    std::uint32_t code = 0;
+    int got = 0;
+    while (got < width) {
+      const std::size_t byte = bitPosition_ >> 3;
+      if (byte == size_) {
+        if (!nextWindow()) {
+          heldBits_ = code;
+          heldCount_ = got;
+          return -1;
+        }
+        continue;
+      }
+      const int bit = static_cast<int>(bitPosition_ & 7);
+      const int take = std::min(8 - bit, width - got);
+      code |= static_cast<std::uint32_t>((begin_[byte] >> bit) & ((1u << take) - 1)) << got;
+      got += take;
+      bitPosition_ += take;
     }
-    return true;
+    return static_cast<int>(code);
   }
 
-  // Called only while every held bit belongs to the code being assembled, so
-  // nothing held comes from a byte that would have to be given back.
+  // Called only when every bit of the window has been used.
   bool nextWindow() {
-    input_.skip(next_ - begin_);
+    input_.skip(size_);
     const auto window = input_.peek();
-    begin_ = next_ = window.data();
-    end_ = next_ + window.size();
+    begin_ = window.data();
+    size_ = window.size();
+    bitPosition_ = 0;
     exhausted_ = window.empty();
     return !exhausted_;
   }
 
-  // Whole bytes taken ahead of need are not the stream's: hand them back.
-  // The bits of an incomplete last code, though, used up their bytes.
-  void giveBackUnusedBytes() {
-    if (!exhausted_) input_.skip((next_ - begin_) - count_ / 8);
-  }
+  std::size_t bytesTouched() const { return (bitPosition_ + 7) >> 3; }
 
   static std::uint64_t littleEndian(std::uint64_t word) {
     if constexpr (std::endian::native == std::endian::little) return word;
@@ -84,10 +91,10 @@ class CodeReader {
 
   ByteReader& input_;
   const std::uint8_t* begin_ = nullptr;
-  const std::uint8_t* next_ = nullptr;
-  const std::uint8_t* end_ = nullptr;
-  std::uint64_t bits_ = 0;  // held bits, lowest first; above count_ only stream bits or 0
-  int count_ = 0;
+  std::size_t size_ = 0;
+  std::uint64_t bitPosition_ = 0;  // in the window from begin_
+  std::uint32_t heldBits_ = 0;
+  int heldCount_ = 0;
   bool exhausted_ = false;
 };
 

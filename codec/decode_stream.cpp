@@ -1,6 +1,7 @@
 // The decoder. Each string is copied from where the output last held it
-// whenever that part of the output is still in the writer's buffer, and
-// walked down the table's chain otherwise; both give writeString()'s bytes.
+// whenever that part of the output is still in one of the output window's
+// two buffers, and walked down the table's chain otherwise; both give
+// writeString()'s bytes.
 #include <array>
 #include <climits>
 #include <cstring>
@@ -37,6 +38,13 @@ bool isNarrowEndAtEof(const CodeTable& table, int codeWidth, int bitCount, std::
   return endComesOneBitWider(table, codeWidth) && bitCount == codeWidth - 1 && bits == kEnd;
 }
 
+// Compares addresses as integers: the pointers may lie in different arrays.
+bool isWithin(const std::uint8_t* pointer, const std::uint8_t* from, std::size_t size) {
+  const auto address = reinterpret_cast<std::uintptr_t>(pointer);
+  const auto start = reinterpret_cast<std::uintptr_t>(from);
+  return address - start < size;
+}
+
 // The single bytes, as a string to copy them from like any other.
 struct ByteValues {
   std::array<std::uint8_t, 256 + kCopySlack> bytes{};
@@ -50,15 +58,19 @@ constexpr ByteValues kByteValues;
 // be read back (or null) and how long it is. New codes are recorded here and
 // handed on to the table only when the table is next needed, in order, so
 // that it ends up exactly as if each had gone to it at once.
+//
+// The count of codes, nextCode, is the caller's: kept in a local variable
+// it stays in a register, where a member would go through memory on every
+// code.
 class DecoderCodes {
  public:
-  explicit DecoderCodes(CodeTable& table)
-      : table_(table), nextCode_(table.nextCode()), toldUpTo_(nextCode_) {
+  // Starts with the codes below table.nextCode().
+  explicit DecoderCodes(CodeTable& table) : table_(table), toldUpTo_(table.nextCode()) {
     for (int code = 0; code < 256; ++code) {
       where_[code] = &kByteValues.bytes[code];
       lengths_[code] = 1;
     }
-    for (int code = kClear; code < nextCode_; ++code) {
+    for (int code = kClear; code < toldUpTo_; ++code) {
       where_[code] = nullptr;
       lengths_[code] = static_cast<std::uint16_t>(table.stringLength(code));
     }
@@ -66,39 +78,42 @@ class DecoderCodes {
   DecoderCodes(const DecoderCodes&) = delete;
   DecoderCodes& operator=(const DecoderCodes&) = delete;
 
-  int nextCode() const { return nextCode_; }
   const std::uint8_t* where(int code) const { return where_[code]; }
   int length(int code) const { return lengths_[code]; }
 
   // What CodeTable::add(prefix, byte, -1) does, refusals included; `at` is
   // where prefix's string lies in the output, followed by that byte, so the
   // new string lies there too.
-  void add(int prefix, int byte, const std::uint8_t* at) {
-    if (prefix < 0 || prefix >= nextCode_ || nextCode_ >= kCodeCount) return;
-    prefixes_[nextCode_] = static_cast<std::int16_t>(prefix);
-    bytes_[nextCode_] = static_cast<std::uint8_t>(byte);
-    lengths_[nextCode_] = static_cast<std::uint16_t>(lengths_[prefix] + 1);
-    where_[nextCode_] = at;
-    ++nextCode_;
+  void add(int& nextCode, int prefix, int byte, const std::uint8_t* at) {
+    if (prefix < 0 || prefix >= nextCode || nextCode >= kCodeCount) return;
+    prefixes_[nextCode] = static_cast<std::int16_t>(prefix);
+    bytes_[nextCode] = static_cast<std::uint8_t>(byte);
+    lengths_[nextCode] = static_cast<std::uint16_t>(lengths_[prefix] + 1);
+    where_[nextCode] = at;
+    ++nextCode;
   }
 
-  void reset() {
+  // Returns the new nextCode.
+  int reset() {
     table_.reset();
-    nextCode_ = toldUpTo_ = kFirstStringCode;
+    return toldUpTo_ = kFirstStringCode;
   }
 
-  // The table, told of every code recorded so far.
-  CodeTable& table() {
-    for (; toldUpTo_ < nextCode_; ++toldUpTo_) table_.add(prefixes_[toldUpTo_], bytes_[toldUpTo_], -1);
+  // The table, told of every code below nextCode.
+  CodeTable& table(int nextCode) {
+    for (; toldUpTo_ < nextCode; ++toldUpTo_) table_.add(prefixes_[toldUpTo_], bytes_[toldUpTo_], -1);
     return table_;
   }
 
-  // No string written so far can be read back any more.
-  void forgetWhere() { std::fill(where_.begin() + kFirstStringCode, where_.begin() + nextCode_, nullptr); }
+  // No string in the `size` bytes from `from` can be read back any more.
+  void forgetWhere(int nextCode, const std::uint8_t* from, std::size_t size) {
+    for (int code = kFirstStringCode; code < nextCode; ++code) {
+      if (isWithin(where_[code], from, size)) where_[code] = nullptr;
+    }
+  }
 
  private:
   CodeTable& table_;
-  int nextCode_;
   int toldUpTo_;
   std::array<const std::uint8_t*, kCodeCount> where_;
   std::array<std::uint16_t, kCodeCount> lengths_;
@@ -107,8 +122,9 @@ class DecoderCodes {
 };
 
 void copyRun(std::uint8_t* destination, const std::uint8_t* source, int length) {
-  // The run lies wholly before the destination, so a chunk read may only
-  // overlap bytes past the run's end, and those are written over later.
+  // The run lies wholly before the destination or in the other buffer, so
+  // a chunk read may only overlap bytes past the run's end, and those are
+  // written over later.
   int done = 0;
   do {
     std::uint8_t chunk[kCopySlack];
@@ -126,49 +142,53 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
   int codeWidth = kMinWidth;
   int growAt = widthGrowsAt(codeWidth);
   CodeReader codes(input);
-  OutputWindow out(output);
+  OutputWindow out(output, kCopySlack);
   DecoderCodes known(table);
+  int nextCode = table.nextCode();
   // Where prevCode's string lies in the output, if that is what it wrote.
   const std::uint8_t* prevString = nullptr;
   for (;;) {
     const int code = codes.next(codeWidth);
     if (code < 0) {
-      const CodeTable& told = known.table();
+      const CodeTable& told = known.table(nextCode);
       result.damaged = !isNarrowEndAtEof(told, codeWidth, codes.heldBitCount(), codes.heldBits());
       return result;
     }
     if (code == kEnd) {
-      const CodeTable& told = known.table();
+      const CodeTable& told = known.table(nextCode);
       // A stream's own last byte may hold just the top bit of kEnd; only the
       // extra bit of a wider kEnd can come from a byte beyond the stream.
-      result.endTookFreshByte = codes.heldBitCount() % 8 == 7 && endComesOneBitWider(told, codeWidth);
+      result.endTookFreshByte = codes.spareBits() == 7 && endComesOneBitWider(told, codeWidth);
       return result;
     }
     if (code == kClear) {
-      known.reset();
+      nextCode = known.reset();
       prevCode = -1;
       prevString = nullptr;
       codeWidth = kMinWidth;
       growAt = widthGrowsAt(codeWidth);
       continue;
     }
-    if (!out.fits(kMaxCodeOutput + kCopySlack) && !out.renew(kMaxCodeOutput + kCopySlack)) {
-      known.forgetWhere();
+    if (!out.fits(kMaxCodeOutput + kCopySlack)) {
+      const std::uint8_t* const reused = out.switchBuffers();
+      known.forgetWhere(nextCode, reused, OutputWindow::kBufferSize);
+      // The next code's string is prevCode's and one byte more: in the old
+      // buffer that byte will not follow.
       prevString = nullptr;
     }
     std::uint8_t* const destination = out.next();
     int length;
-    if (code < known.nextCode() && prevCode >= 0) {
+    if (code < nextCode && prevCode >= 0) {
       length = known.length(code);
       const std::uint8_t* source = known.where(code);
       if (source) {
         copyRun(destination, source, length);
       } else {
-        known.table().copyString(code, destination);
+        known.table(nextCode).copyString(code, destination);
       }
-      known.add(prevCode, destination[0], prevString);
+      known.add(nextCode, prevCode, destination[0], prevString);
       prevString = destination;
-    } else if (code < known.nextCode()) {
+    } else if (code < nextCode) {
       // The first code after kClear stands for a single byte.
       result.damaged |= code >= kFirstStringCode;
       destination[0] = static_cast<std::uint8_t>(code);
@@ -178,14 +198,14 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
       // The code the encoder recorded just before writing it: the previous
       // string and its own first byte. Anything above is damage, decoded
       // the same way.
-      result.damaged |= code > known.nextCode() || prevCode == -1;
+      result.damaged |= code > nextCode || prevCode == -1;
       int first;
       if (prevString) {
         length = known.length(prevCode);
         copyRun(destination, prevString, length);
         first = destination[0];
       } else if (prevCode >= 0) {
-        const CodeTable& told = known.table();
+        const CodeTable& told = known.table(nextCode);
         length = told.stringLength(prevCode);
         first = told.copyString(prevCode, destination);
       } else {
@@ -194,12 +214,12 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
         destination[0] = static_cast<std::uint8_t>(first);
       }
       destination[length++] = static_cast<std::uint8_t>(first);
-      known.add(prevCode, first, prevString);
-      prevString = code < known.nextCode() ? destination : nullptr;
+      known.add(nextCode, prevCode, first, prevString);
+      prevString = code < nextCode ? destination : nullptr;
     }
     out.advance(length);
     prevCode = code;
-    if (known.nextCode() == growAt) growAt = widthGrowsAt(++codeWidth);
+    if (nextCode == growAt) growAt = widthGrowsAt(++codeWidth);
   }
 }
 
