@@ -3,7 +3,6 @@
 // two buffers, and walked down the table's chain otherwise; both give
 // writeString()'s bytes.
 #include <array>
-#include <climits>
 #include <cstring>
 
 #include "code_reader.h"
@@ -25,7 +24,9 @@ constexpr int kCopySlack = 16;
 // After the decoder's k-th code since kClear its nextCode is 257 + k, one
 // behind the encoder's, so growing on equality switches widths exactly where
 // the encoder does. A full table stays at 13 bits.
-int widthGrowsAt(int codeWidth) { return codeWidth < kMaxWidth ? 1 << codeWidth : INT_MAX; }
+bool widthGrows(int nextCode, int codeWidth) {
+  return nextCode == 1 << codeWidth && codeWidth < kMaxWidth;
+}
 
 // kEnd comes one bit wider on the decoder's side when the last data code
 // made the width grow.
@@ -140,11 +141,12 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
   DecodeResult result;
   int prevCode = -1;
   int codeWidth = kMinWidth;
-  int growAt = widthGrowsAt(codeWidth);
   CodeReader codes(input);
   OutputWindow out(output, kCopySlack);
   DecoderCodes known(table);
   int nextCode = table.nextCode();
+  std::uint8_t* destination = out.begin();
+  const std::uint8_t* lastStart = out.lastStartFor(kMaxCodeOutput + kCopySlack);
   // Where prevCode's string lies in the output, if that is what it wrote.
   const std::uint8_t* prevString = nullptr;
   for (;;) {
@@ -152,31 +154,30 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
     if (code < 0) {
       const CodeTable& told = known.table(nextCode);
       result.damaged = !isNarrowEndAtEof(told, codeWidth, codes.heldBitCount(), codes.heldBits());
-      return result;
+      break;
     }
     if (code == kEnd) {
       const CodeTable& told = known.table(nextCode);
       // A stream's own last byte may hold just the top bit of kEnd; only the
       // extra bit of a wider kEnd can come from a byte beyond the stream.
       result.endTookFreshByte = codes.spareBits() == 7 && endComesOneBitWider(told, codeWidth);
-      return result;
+      break;
     }
     if (code == kClear) {
       nextCode = known.reset();
       prevCode = -1;
       prevString = nullptr;
       codeWidth = kMinWidth;
-      growAt = widthGrowsAt(codeWidth);
       continue;
     }
-    if (!out.fits(kMaxCodeOutput + kCopySlack)) {
-      const std::uint8_t* const reused = out.switchBuffers();
-      known.forgetWhere(nextCode, reused, OutputWindow::kBufferSize);
+    if (destination > lastStart) {
+      destination = out.switchBuffers(destination);
+      lastStart = out.lastStartFor(kMaxCodeOutput + kCopySlack);
+      known.forgetWhere(nextCode, destination, OutputWindow::kBufferSize);
       // The next code's string is prevCode's and one byte more: in the old
       // buffer that byte will not follow.
       prevString = nullptr;
     }
-    std::uint8_t* const destination = out.next();
     int length;
     if (code < nextCode && prevCode >= 0) {
       length = known.length(code);
@@ -217,10 +218,12 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
       known.add(nextCode, prevCode, first, prevString);
       prevString = code < nextCode ? destination : nullptr;
     }
-    out.advance(length);
+    destination += length;
     prevCode = code;
-    if (nextCode == growAt) growAt = widthGrowsAt(++codeWidth);
+    if (widthGrows(nextCode, codeWidth)) ++codeWidth;
   }
+  out.setEnd(destination);
+  return result;
 }
 
 }  // namespace lzw

@@ -21,34 +21,33 @@ class OutputWindow {
 
   OutputWindow(ByteWriter& output, std::size_t readSlack)
       : output_(output), storage_(new std::uint8_t[2 * kBufferSize + readSlack]) {
-    begin_ = next_ = storage_.get();
-    end_ = begin_ + kBufferSize;
+    begin_ = end_ = storage_.get();
   }
   OutputWindow(const OutputWindow&) = delete;
   OutputWindow& operator=(const OutputWindow&) = delete;
-  ~OutputWindow() { output_.writeThrough(begin_, next_ - begin_); }
+  ~OutputWindow() { output_.writeThrough(begin_, end_ - begin_); }
 
-  // Room for `count` bytes at next(), at most kBufferSize.
-  bool fits(std::size_t count) const { return static_cast<std::size_t>(end_ - next_) >= count; }
+  // The writer keeps its position in a variable of its own, which a
+  // compiler can hold in a register; the window learns it only here.
+  std::uint8_t* begin() const { return begin_; }
+  // The last position from which `room` bytes (at most kBufferSize) fit.
+  const std::uint8_t* lastStartFor(std::size_t room) const { return begin_ + kBufferSize - room; }
+  // Where the bytes written so far end, for the final hand-over.
+  void setEnd(std::uint8_t* end) { end_ = end; }
 
-  // Hands what the current buffer holds to the writer and goes on in the
+  // Hands the current buffer, up to `end`, to the writer and goes on in the
   // other one. Returns where that one begins: from there on, kBufferSize
   // bytes written before can no longer be read back.
-  const std::uint8_t* switchBuffers() {
-    output_.writeThrough(begin_, next_ - begin_);
-    begin_ = next_ = begin_ == storage_.get() ? storage_.get() + kBufferSize : storage_.get();
-    end_ = begin_ + kBufferSize;
+  std::uint8_t* switchBuffers(std::uint8_t* end) {
+    output_.writeThrough(begin_, end - begin_);
+    begin_ = end_ = begin_ == storage_.get() ? storage_.get() + kBufferSize : storage_.get();
     return begin_;
   }
-
-  std::uint8_t* next() const { return next_; }
-  void advance(std::size_t count) { next_ += count; }
 
  private:
   ByteWriter& output_;
   std::unique_ptr<std::uint8_t[]> storage_;
   std::uint8_t* begin_;
-  std::uint8_t* next_;
   std::uint8_t* end_;
 };
 
