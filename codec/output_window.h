@@ -16,12 +16,16 @@ namespace lzw {
 class OutputWindow {
  public:
   // Each buffer holds kBufferSize bytes; reads may run up to `readSlack`
-  // bytes past the end of either.
-  static constexpr std::size_t kBufferSize = 128 * 1024;
+  // bytes past the end of either. Two blocks of this size stay below the
+  // size at which allocators map fresh memory for every block, which the
+  // archive walk, decoding member after member, would pay each time.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
 
   OutputWindow(ByteWriter& output, std::size_t readSlack)
-      : output_(output), storage_(new std::uint8_t[2 * kBufferSize + readSlack]) {
-    begin_ = end_ = storage_.get();
+      : output_(output),
+        buffers_{std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize + readSlack),
+                 std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize + readSlack)} {
+    begin_ = end_ = buffers_[0].get();
   }
   OutputWindow(const OutputWindow&) = delete;
   OutputWindow& operator=(const OutputWindow&) = delete;
@@ -40,13 +44,13 @@ class OutputWindow {
   // bytes written before can no longer be read back.
   std::uint8_t* switchBuffers(std::uint8_t* end) {
     output_.writeThrough(begin_, end - begin_);
-    begin_ = end_ = begin_ == storage_.get() ? storage_.get() + kBufferSize : storage_.get();
+    begin_ = end_ = buffers_[begin_ == buffers_[0].get() ? 1 : 0].get();
     return begin_;
   }
 
  private:
   ByteWriter& output_;
-  std::unique_ptr<std::uint8_t[]> storage_;
+  std::unique_ptr<std::uint8_t[]> buffers_[2];
   std::uint8_t* begin_;
   std::uint8_t* end_;
 };
