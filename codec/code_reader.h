@@ -46,7 +46,8 @@ class CodeReader {
   std::uint32_t heldBits() const { return heldBits_; }
 
  private:
-  // Bit by bit across the window's end, taking the next window when needed.
+  // A byte at a time across the window's end, taking the next window when
+  // needed.
   int nextNearEnd(int width) {
     std::uint32_t code = 0;
     int got = 0;
