@@ -46,6 +46,7 @@ struct DecodeResult {
 // of the input, and leaves the input on the byte after the one that completed
 // kEnd. The table is not reset first: each stream's leading kClear does that,
 // so a stream without one decodes against whatever the table holds.
+// Allocates nothing; it uses about 240 KiB of stack.
 DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& output);
 
 }  // namespace lzw

@@ -20,6 +20,7 @@ constexpr int kMaxCodeOutput = kCodeCount - kFirstStringCode + 2;
 // Strings are copied sixteen bytes at a time, so reads and writes run on
 // past the end of a string by up to this much.
 constexpr int kCopySlack = 16;
+static_assert(kCopySlack <= OutputWindow::kReadSlack);
 
 // After the decoder's k-th code since kClear its nextCode is 257 + k, one
 // behind the encoder's, so growing on equality switches widths exactly where
@@ -142,7 +143,7 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
   int prevCode = -1;
   int codeWidth = kMinWidth;
   CodeReader codes(input);
-  OutputWindow out(output, kCopySlack);
+  OutputWindow out(output);
   DecoderCodes known(table);
   int nextCode = table.nextCode();
   std::uint8_t* destination = out.begin();

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "byte_io.h"
 
@@ -15,18 +14,14 @@ namespace lzw {
 
 class OutputWindow {
  public:
-  // Each buffer holds kBufferSize bytes; reads may run up to `readSlack`
-  // bytes past the end of either. Two blocks of this size stay below the
-  // size at which allocators map fresh memory for every block, which the
-  // archive walk, decoding member after member, would pay each time.
+  // Each buffer holds kBufferSize bytes; reads may run up to kReadSlack
+  // bytes past the end of either. The buffers live in the object itself, so
+  // decoding allocates nothing (and a decoder's stack frame is reused from
+  // member to member of an archive).
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kReadSlack = 16;
 
-  OutputWindow(ByteWriter& output, std::size_t readSlack)
-      : output_(output),
-        buffers_{std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize + readSlack),
-                 std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize + readSlack)} {
-    begin_ = end_ = buffers_[0].get();
-  }
+  explicit OutputWindow(ByteWriter& output) : output_(output) { begin_ = end_ = buffers_[0]; }
   OutputWindow(const OutputWindow&) = delete;
   OutputWindow& operator=(const OutputWindow&) = delete;
   ~OutputWindow() { output_.writeThrough(begin_, end_ - begin_); }
@@ -44,13 +39,13 @@ class OutputWindow {
   // bytes written before can no longer be read back.
   std::uint8_t* switchBuffers(std::uint8_t* end) {
     output_.writeThrough(begin_, end - begin_);
-    begin_ = end_ = buffers_[begin_ == buffers_[0].get() ? 1 : 0].get();
+    begin_ = end_ = buffers_[begin_ == buffers_[0] ? 1 : 0];
     return begin_;
   }
 
  private:
   ByteWriter& output_;
-  std::unique_ptr<std::uint8_t[]> buffers_[2];
+  std::uint8_t buffers_[2][kBufferSize + kReadSlack];
   std::uint8_t* begin_;
   std::uint8_t* end_;
 };
