@@ -8,6 +8,16 @@ namespace {
 
 int length(std::size_t size) { return static_cast<int>(size); }
 
+std::string inCodePage(std::wstring_view wide, unsigned codePage) {
+  if (wide.empty()) return {};
+  const int size = ::WideCharToMultiByte(codePage, 0, wide.data(), length(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(codePage, 0, wide.data(), length(wide.size()), text.data(), size, nullptr,
+                        nullptr);
+  return text;
+}
+
 }  // namespace
 
 std::wstring toWide(std::string_view utf8) {
@@ -18,25 +28,10 @@ std::wstring toWide(std::string_view utf8) {
   return wide;
 }
 
-std::string fromWide(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length(wide.size()), text.data(), size, nullptr,
-                        nullptr);
-  return text;
-}
+std::string fromWide(std::wstring_view wide) { return inCodePage(wide, CP_UTF8); }
 
 std::string toCodePage(std::string_view utf8, unsigned codePage) {
-  const std::wstring wide = toWide(utf8);
-  if (wide.empty()) return {};
-  const int size = ::WideCharToMultiByte(codePage, 0, wide.data(), length(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(codePage, 0, wide.data(), length(wide.size()), text.data(), size, nullptr,
-                        nullptr);
-  return text;
+  return inCodePage(toWide(utf8), codePage);
 }
 
 }  // namespace platform
