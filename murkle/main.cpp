@@ -12,6 +12,7 @@
 #include "platform/failure_report.h"
 #include "platform/file.h"
 #include "platform/file_name.h"
+#include "platform/folder_lock.h"
 #include "platform/system_error.h"
 
 namespace {
@@ -66,6 +67,11 @@ std::vector<std::string> ToolProblems(const LzwToolOutcome& outcome,
   return problems;
 }
 
+std::string FolderLockProblem(const platform::IoStatus& refusal) {
+  return refusal.fileName + ": Error! This working folder cannot be locked against other conversions (" +
+         platform::failureReason(refusal) + ")!";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +103,10 @@ int main(int argc, char** argv) {
 
   printLine("Working... Please wait...");
   printLine();
+  // Runs in one working folder share its working files, so they take turns;
+  // the turn lasts until the run ends.
+  const platform::IoResult<platform::FolderLock> turn = platform::FolderLock::take(".");
+  if (!turn.status.ok()) return Finish({FolderLockProblem(turn.status)}, kConversionFailed);
   murkle::CopyPayload(zdroj, "temp1");
   const LzwToolOutcome outcome = murkle::runLzwTool(soubor_cil);
   const std::vector<std::string> problems = ToolProblems(outcome, soubor_zdroj, soubor_cil);

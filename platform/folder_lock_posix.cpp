@@ -1,0 +1,41 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "folder_lock.h"
+#include "io_code_posix.h"
+
+namespace platform {
+
+namespace {
+
+// The folder from the root, without a final "/" (but "/" itself).
+std::string fullPathOf(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(folder, error).lexically_normal();
+  if (error) return folder;
+  return (full.has_filename() ? full : full.parent_path()).string();
+}
+
+}  // namespace
+
+FolderLock::~FolderLock() {
+  if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
+}
+
+// An advisory lock on the folder itself: flock() belongs to this open
+// descriptor, which no child program inherits.
+IoResult<FolderLock> FolderLock::take(const std::string& folder) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return refusalFromErrno(errno, fullPathOf(folder));
+  FolderLock lock(descriptor);
+  while (::flock(descriptor, LOCK_EX) != 0) {
+    if (errno != EINTR) return refusalFromErrno(errno, fullPathOf(folder));
+  }
+  return lock;
+}
+
+}  // namespace platform
