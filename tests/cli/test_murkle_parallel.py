@@ -1,22 +1,17 @@
 """Murkle runs side by side: runs in one working folder take turns with its
 working files, runs in different folders do not wait for each other."""
 import errno
-import fcntl
 import os
 import resource
+import signal
 import subprocess
 import tempfile
 import time
-from contextlib import contextmanager
 
 import pytest
 
 from conftest import ON_WINDOWS_BUILD, RUN_PREFIX, Run, files_in, program_path, read_back
 from test_murkle import WORKING, after_banner, converted, dbe, lzw, sample_raw  # noqa: F401 (fixtures)
-
-# These tests hold and watch the lock as flock() on the folder; the Windows
-# build's lock is a named mutex inside Wine.
-needs_flock = pytest.mark.skipif(ON_WINDOWS_BUILD, reason="the Windows build locks with a named mutex")
 
 # Generous: reaching it means that a run is stuck, not slow.
 TIMEOUT = 120
@@ -24,12 +19,14 @@ TIMEOUT = 120
 
 class BackgroundRun:
     """A Murkle run that the test does not wait for; its output is captured
-    in files, as run_command does."""
+    in files, as run_command does. It runs in a process group of its own,
+    with the run prefix's processes (Wine's) and the lzw it starts."""
 
     def __init__(self, args, cwd, preexec_fn=None):
         self._out, self._err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
         self.process = subprocess.Popen(RUN_PREFIX + [str(program_path("Murkle"))] + list(args),
-                                        cwd=cwd, stdout=self._out, stderr=self._err, preexec_fn=preexec_fn)
+                                        cwd=cwd, stdout=self._out, stderr=self._err, preexec_fn=preexec_fn,
+                                        start_new_session=True)
 
     def finish(self):
         self.process.wait(timeout=TIMEOUT)
@@ -37,7 +34,7 @@ class BackgroundRun:
 
     def kill(self):
         if self.process.poll() is None:
-            self.process.kill()
+            os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
 
 
@@ -55,6 +52,41 @@ def start():
         run.kill()
 
 
+def wait_until(condition, what):
+    deadline = time.monotonic() + TIMEOUT
+    while not condition():
+        assert time.monotonic() < deadline, f"never {what}"
+        time.sleep(0.01)
+
+
+def has_bytes(pipe):
+    try:
+        return os.read(pipe, 1) != b""
+    except BlockingIOError:
+        return False
+
+
+@pytest.fixture
+def stuck_run(start, dbe):
+    """stuck_run(folder) starts a run that converts stuck.dbe in `folder` and
+    returns it once it holds the folder's lock: its "temp1" is a named pipe
+    that gets more than a pipe holds, and no more than a byte is read."""
+    pipes = []
+
+    def starter(folder):
+        os.mkfifo(folder / "temp1")
+        pipes.append(os.open(folder / "temp1", os.O_RDONLY | os.O_NONBLOCK))
+        (folder / "stuck.dbe").write_bytes(dbe(os.urandom(400000)))
+        run = start("stuck.dbe", "stuck.raw", cwd=folder)
+        wait_until(lambda: has_bytes(pipes[-1]), "wrote temp1")
+        # The run writes on into the pipe it opened.
+        os.unlink(folder / "temp1")
+        return run
+    yield starter
+    for pipe in pipes:
+        os.close(pipe)
+
+
 def flocks_on(folder):
     """(held, waiting): the flock() locks on the folder that /proc/locks lists."""
     inode = os.stat(folder).st_ino
@@ -68,24 +100,6 @@ def flocks_on(folder):
                 waiting += blocked
                 held += not blocked
     return held, waiting
-
-
-def wait_until(condition, what):
-    deadline = time.monotonic() + TIMEOUT
-    while not condition():
-        assert time.monotonic() < deadline, f"never {what}"
-        time.sleep(0.01)
-
-
-@contextmanager
-def folder_locked(folder):
-    """Holds the lock that a Murkle run takes on `folder`."""
-    descriptor = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
-    try:
-        fcntl.flock(descriptor, fcntl.LOCK_EX)
-        yield
-    finally:
-        os.close(descriptor)
 
 
 def assert_converted(result, folder, source, target, raw):
@@ -105,39 +119,25 @@ def test_eight_conversions_at_once_in_one_folder_each_get_their_own_bytes(workdi
     assert files_in(workdir) == sorted([*raws, *targets.values()])
 
 
-@needs_flock
-def test_run_waits_for_a_lock_on_its_own_folder_only(tmp_path, dbe, start):
+def test_run_in_another_folder_goes_on_while_a_folder_is_held(tmp_path, dbe, start, stuck_run):
     busy, free = tmp_path / "busy", tmp_path / "free"
     for folder in busy, free:
         folder.mkdir()
-        (folder / "input.dbe").write_bytes(dbe(folder.name.encode()))
-    with folder_locked(busy):
-        assert_converted(start("input.dbe", "output.raw", cwd=free).finish(), free, "input.dbe", "output.raw",
-                         b"free")
-        waiting = start("input.dbe", "output.raw", cwd=busy)
-        wait_until(lambda: flocks_on(busy) == (1, 1), "waited for the lock")
-        # It has not touched the working files.
-        assert files_in(busy) == ["input.dbe"]
-    assert_converted(waiting.finish(), busy, "input.dbe", "output.raw", b"busy")
-    assert flocks_on(busy) == (0, 0)
-
-
-@needs_flock
-def test_run_killed_while_holding_the_lock_does_not_block_the_next(workdir, dbe, start):
-    # The killed run is stuck writing its payload into a pipe that nobody
-    # reads: a "temp1" that is a named pipe, given more than a pipe holds.
-    os.mkfifo(workdir / "temp1")
-    (workdir / "stuck.dbe").write_bytes(dbe(os.urandom(400000)))
-    stuck = start("stuck.dbe", "stuck.raw", cwd=workdir)
-    wait_until(lambda: flocks_on(workdir) == (1, 0), "took the lock")
+    stuck = stuck_run(busy)
+    (free / "input.dbe").write_bytes(dbe(b"free"))
+    assert_converted(start("input.dbe", "output.raw", cwd=free).finish(), free, "input.dbe", "output.raw", b"free")
     assert stuck.process.poll() is None
-    stuck.process.kill()
-    stuck.finish()
-    os.unlink(workdir / "temp1")
 
+
+def test_run_killed_while_holding_the_lock_lets_the_waiting_run_go_on(workdir, dbe, start, stuck_run):
+    stuck = stuck_run(workdir)
     (workdir / "input.dbe").write_bytes(dbe(b"next"))
-    assert_converted(start("input.dbe", "output.raw", cwd=workdir).finish(), workdir, "input.dbe", "output.raw",
-                     b"next")
+    waiting = start("input.dbe", "output.raw", cwd=workdir)
+    if not ON_WINDOWS_BUILD:
+        wait_until(lambda: flocks_on(workdir) == (1, 1), "waited for the lock")
+    assert files_in(workdir) == ["input.dbe", "stuck.dbe"]
+    stuck.kill()
+    assert_converted(waiting.finish(), workdir, "input.dbe", "output.raw", b"next")
     assert files_in(workdir) == ["input.dbe", "output.raw", "stuck.dbe"]
 
 
