@@ -20,6 +20,9 @@ std::string fullPathOf(const std::string& folder) {
   return (full.has_filename() ? full : full.parent_path()).string();
 }
 
+// Takes `error` before working out the path, which may change errno.
+IoStatus refusal(int error, const std::string& folder) { return refusalFromErrno(error, fullPathOf(folder)); }
+
 }  // namespace
 
 FolderLock::~FolderLock() {
@@ -30,10 +33,10 @@ FolderLock::~FolderLock() {
 // descriptor, which no child program inherits.
 IoResult<FolderLock> FolderLock::take(const std::string& folder) {
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return refusalFromErrno(errno, fullPathOf(folder));
+  if (descriptor < 0) return refusal(errno, folder);
   FolderLock lock(descriptor);
   while (::flock(descriptor, LOCK_EX) != 0) {
-    if (errno != EINTR) return refusalFromErrno(errno, fullPathOf(folder));
+    if (errno != EINTR) return refusal(errno, folder);
   }
   return lock;
 }
