@@ -86,6 +86,41 @@ class CodeTable {
     quickUpTo_ = nextCode_;
   }
 
+  // An encoder's whole inner loop, the same as extend() and append() in
+  // turn: matches from `prefix` through the bytes from `next` to `end` and
+  // returns the code of the match still open there. For each byte that does
+  // not extend the match, sink.matched(code, nextCode()) is told the match's
+  // code first; then the extended string is recorded or, in a full table,
+  // sink.filled() is called and the table reset. The count of codes stays in
+  // a register throughout, where append() keeps it in memory.
+  template <class Sink>
+  int encode(int prefix, const std::uint8_t* next, const std::uint8_t* end, Sink& sink) {
+    if (quickUpTo_ != nextCode_) placeInQuickIndex();
+    int nextCode = nextCode_;
+    for (;;) {
+      int missResult;
+      prefix = quick_.extend(prefix, hashes_[prefix], next, end, missResult);
+      if (next == end) break;
+      const int byte = *next++;
+      sink.matched(prefix, nextCode);
+      if (nextCode < kCodeCount) [[likely]] {
+        const std::uint32_t hash = PairIndex::extendHash(hashes_[prefix], byte);
+        hashes_[nextCode] = hash;
+        quick_.insert(prefix, byte, hash, nextCode, missResult);
+        entries_[nextCode] = Entry{static_cast<std::int16_t>(prefix), static_cast<std::int16_t>(byte)};
+        ++nextCode;
+      } else {
+        sink.filled();
+        reset();
+        placeInQuickIndex();
+        nextCode = nextCode_;
+      }
+      prefix = byte;
+    }
+    nextCode_ = quickUpTo_ = nextCode;
+    return prefix;
+  }
+
   // Writes the string of `code`, first byte first, and returns the code at
   // which the walk down the chain stopped: the string's first byte for any
   // code in use. A free code writes 0xFF 0xFF and returns -1; code -1 writes
