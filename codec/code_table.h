@@ -61,6 +61,16 @@ class CodeTable {
     slotsUpTo_ = measuredUpTo_ = nextCode_;
   }
 
+  // The same as add(prefix, byte, -1), a decoder's call, but the index and
+  // the string measures learn of the code only when next needed. A decoder
+  // that records thousands of codes and is never searched then touches
+  // nothing of the table but the entries.
+  void addDecoded(int prefix, int byte) {
+    if (refuses(prefix)) return;
+    if (decodedFrom_ < 0) decodedFrom_ = nextCode_;
+    record(prefix, byte);
+  }
+
   // The quick way for an encoder, used like find() and add(): lookup()
   // gives the same code for a recorded pair, and otherwise a negative result
   // to pass on to append(), which then records the pair as add() would.
@@ -80,6 +90,7 @@ class CodeTable {
   }
   void append(int prefix, int byte, int lookupResult) {
     if (refuses(prefix) || lookupResult >= 0) return;
+    if (decodedFrom_ >= 0) placeInSlots();
     hashes_[nextCode_] = PairIndex::extendHash(hashes_[prefix], byte);
     quick_.insert(prefix, byte, hashes_[nextCode_], nextCode_, lookupResult);
     record(prefix, byte);
@@ -95,6 +106,7 @@ class CodeTable {
   // a register throughout, where append() keeps it in memory.
   template <class Sink>
   int encode(int prefix, const std::uint8_t* next, const std::uint8_t* end, Sink& sink) {
+    if (decodedFrom_ >= 0) placeInSlots();
     if (quickUpTo_ != nextCode_) placeInQuickIndex();
     int nextCode = nextCode_;
     for (;;) {
@@ -206,9 +218,12 @@ class CodeTable {
   std::int32_t nextCode_ = kFirstStringCode;
 
   // find()'s open-addressing index; -1 marks an empty slot. It holds the
-  // codes below slotsUpTo_, or nothing at all while slotsUpTo_ is -1.
+  // codes below slotsUpTo_, or nothing at all while slotsUpTo_ is -1. The
+  // codes from decodedFrom_ up (none while it is -1) came from addDecoded()
+  // and each took slot 0 in turn, which leaves only the last there.
   mutable std::array<std::int16_t, kHashSlots> hashIndex_;
   mutable std::int32_t slotsUpTo_ = -1;
+  mutable std::int32_t decodedFrom_ = -1;
   // The quick index, which holds the codes below quickUpTo_ (nothing while
   // that is -1), and the hash of each code's string that it files them under.
   PairIndex quick_;
