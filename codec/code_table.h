@@ -86,7 +86,8 @@ class CodeTable {
   // then holds lookup()'s result for that byte.
   int extend(int prefix, const std::uint8_t*& next, const std::uint8_t* end, int& lookupResult) {
     if (quickUpTo_ != nextCode_) placeInQuickIndex();
-    return quick_.extend(prefix, hashes_[prefix], next, end, lookupResult);
+    std::uint32_t hash = hashes_[prefix];
+    return quick_.extend(prefix, hash, next, end, lookupResult);
   }
   void append(int prefix, int byte, int lookupResult) {
     if (refuses(prefix) || lookupResult >= 0) return;
@@ -109,14 +110,14 @@ class CodeTable {
     if (decodedFrom_ >= 0) placeInSlots();
     if (quickUpTo_ != nextCode_) placeInQuickIndex();
     int nextCode = nextCode_;
+    std::uint32_t hash = hashes_[prefix];
     for (;;) {
       int missResult;
-      prefix = quick_.extend(prefix, hashes_[prefix], next, end, missResult);
+      prefix = quick_.extend(prefix, hash, next, end, missResult);
       if (next == end) break;
       const int byte = *next++;
       sink.matched(prefix, nextCode);
       if (nextCode < kCodeCount) [[likely]] {
-        const std::uint32_t hash = PairIndex::extendHash(hashes_[prefix], byte);
         hashes_[nextCode] = hash;
         quick_.insert(prefix, byte, hash, nextCode, missResult);
         entries_[nextCode] = Entry{static_cast<std::int16_t>(prefix), static_cast<std::int16_t>(byte)};
@@ -128,6 +129,7 @@ class CodeTable {
         nextCode = nextCode_;
       }
       prefix = byte;
+      hash = PairIndex::extendHash(0, byte);
     }
     nextCode_ = quickUpTo_ = nextCode;
     return prefix;

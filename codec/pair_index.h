@@ -50,8 +50,9 @@ class PairIndex {
   // Follows the pairs (code, next[0]), (found, next[1]), ... as far as they
   // are stored and returns the last code found; `hash` is the hash of code's
   // string. `next` stops at end or at the first byte whose pair is missing,
-  // and `missResult` then holds find()'s result for that pair.
-  int extend(int code, std::uint32_t hash, const std::uint8_t*& next, const std::uint8_t* end,
+  // and `missResult` then holds find()'s result for that pair and `hash`
+  // the hash of the string it stands for.
+  int extend(int code, std::uint32_t& hash, const std::uint8_t*& next, const std::uint8_t* end,
              int& missResult) const {
     const std::uint8_t* byte = next;
     for (; byte != end; ++byte) {
