@@ -7,7 +7,7 @@
 //   258..nextCode-1  strings recorded by add(), in order
 //
 // All storage is fixed and lives inside the object; nothing here allocates.
-// A table is about 640 KiB, most of it an index that only encoding touches:
+// A table is about 290 KiB, most of it an index that only encoding touches:
 // give it heap or static storage, never the stack.
 #pragma once
 
