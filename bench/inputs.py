@@ -1,8 +1,10 @@
 """The benchmark's input files: the same bytes on every run of a machine.
 
-Each maker writes one file; text and image are generated from fixed seeds, the
-binary is the system's Python interpreter (every Debian machine that can run
-the benchmark has one), and the random bytes come from a seeded generator.
+Each maker writes one file, or a folder of files that are timed one process
+each; text, the images and the repetitive input are generated from fixed
+seeds, the binary is the system's Python interpreter (every Debian machine
+that can run the benchmark has one), and the random bytes come from a seeded
+generator.
 """
 import random
 import re
@@ -10,10 +12,17 @@ import shutil
 import sys
 from pathlib import Path
 
+import game_graphics
+
 LICENSES = Path("/usr/share/common-licenses")
 TEXT_SIZE = 4 << 20
 IMAGE_SIDE = 2048
 RANDOM_SIZE = 4 << 20
+GRADIENT_ROW = 2048
+GRADIENT_SIZE = 16 << 20
+GRAPHICS_FRAMES = 36
+REPETITIVE_ROW = 1024
+REPETITIVE_SIZE = 8 << 20
 
 
 def make_text(path):
@@ -60,8 +69,49 @@ def make_image(path):
     path.write_bytes(b"".join(rows))
 
 
+def make_gradient(path):
+    """A large 8-bit gradient picture with sparse noise: a pixel in 32 is off by a little."""
+    rng = random.Random(5)
+    rows = []
+    for y in range(GRADIENT_SIZE // GRADIENT_ROW):
+        row = bytearray((x // 8 + y // 32) & 0xFF for x in range(GRADIENT_ROW))
+        for x in rng.sample(range(GRADIENT_ROW), GRADIENT_ROW // 32):
+            row[x] = (row[x] + rng.choice((-2, -1, 1, 2))) & 0xFF
+        rows.append(bytes(row))
+    path.write_bytes(b"".join(rows))
+
+
 def make_random(path):
     path.write_bytes(random.Random(3).randbytes(RANDOM_SIZE))
+
+
+def make_graphics(path):
+    """Game screens and sprite sheets, one after another in one file."""
+    path.write_bytes(b"".join(game_graphics.frames(4, GRAPHICS_FRAMES)))
+
+
+def make_graphics_files(folder):
+    """The same frames, one file each."""
+    folder.mkdir()
+    for index, frame in enumerate(game_graphics.frames(4, GRAPHICS_FRAMES)):
+        (folder / f"frame{index:02}.raw").write_bytes(frame)
+
+
+def make_repetitive(path):
+    """Rows of long runs, each row repeated many times, now and then with one pixel changed."""
+    rng = random.Random(6)
+    rows, size = [], 0
+    while size < REPETITIVE_SIZE:
+        row = bytearray()
+        while len(row) < REPETITIVE_ROW:
+            row += bytes([rng.randrange(256)]) * rng.randrange(16, 400)
+        del row[REPETITIVE_ROW:]
+        for _ in range(rng.randint(1, 40)):
+            if rng.random() < 0.2:
+                row[rng.randrange(REPETITIVE_ROW)] = rng.randrange(256)
+            rows.append(bytes(row))
+            size += REPETITIVE_ROW
+    path.write_bytes(b"".join(rows)[:REPETITIVE_SIZE])
 
 
 MAKERS = {
@@ -69,18 +119,23 @@ MAKERS = {
     "binary": make_binary,
     "image": make_image,
     "random": make_random,
+    "gradient": make_gradient,
+    "graphics": make_graphics,
+    "graphics files": make_graphics_files,
+    "repetitive": make_repetitive,
 }
 
 
 def prepare(folder):
-    """Makes the inputs that are missing; returns {name: path}."""
+    """Makes the inputs that are missing; returns {name: [file, ...]}."""
     folder.mkdir(parents=True, exist_ok=True)
-    paths = {}
+    files = {}
     for name, maker in MAKERS.items():
-        path = folder / name
+        path = folder / name.replace(" ", "-")
         if not path.exists():
             partial = path.with_suffix(".part")
+            shutil.rmtree(partial, ignore_errors=True)
             maker(partial)
             partial.rename(path)
-        paths[name] = path
-    return paths
+        files[name] = sorted(path.iterdir()) if path.is_dir() else [path]
+    return files

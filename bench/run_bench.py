@@ -1,4 +1,6 @@
-"""Times `lzw c` and `lzw d` against the standard Unix compress and uncompress.
+"""Times `lzw c` and `lzw d` against the standard Unix compress and two
+decoders of its files, then (when the build has it) `uakm` on a whole game
+folder.
 
 Usage: run_bench.py <folder with lzw> <results folder> [runs]
 
@@ -15,9 +17,16 @@ import subprocess
 import sys
 from pathlib import Path
 
+import batch_bench
 import inputs
 
-TARGETS = {"c": 1.0, "d": 0.7}  # largest acceptable lzw / reference time ratio
+# Largest acceptable ratio of lzw's time to the reference's: compression
+# against compress -b 13, decompression against the faster of the two
+# reference decoders, with a tighter goal on some inputs.
+COMPRESS_TARGET = 0.85
+DECOMPRESS_TARGET = 0.7
+DECOMPRESS_TARGETS = {"text": 0.5, "graphics": 0.5, "graphics files": 0.5}
+DECODERS = ("uncompress", "gzip -d")
 
 
 def ensure_reference_tools():
@@ -34,16 +43,25 @@ def ensure_reference_tools():
 
 def commands(lzw, source, scratch):
     """name -> (argv, output file, True if the command writes it by name);
-    all read the same bytes."""
+    all read the same bytes. Output names follow the source's, so that the
+    files of a many-file input stay apart."""
+    stem = source.name
+    own = scratch / f"{stem}.lzw"
+    ref = scratch / f"{stem}.Z"
     return {
-        "cat": (["cat", source], scratch / "cat.out", False),
-        "compress": (["compress", "-b", "13", "-c", source], scratch / "ref.Z", False),
-        "lzw c": ([lzw, "c", source, scratch / "own.lzw"], scratch / "own.lzw", True),
+        "cat": (["cat", source], scratch / f"{stem}.cat", False),
+        "compress": (["compress", "-b", "13", "-c", source], ref, False),
+        "lzw c": ([lzw, "c", source, own], own, True),
         # ncompress's uncompress is compress -d; on Debian the name uncompress
-        # itself belongs to a gzip wrapper.
-        "uncompress": (["compress", "-d", "-c", scratch / "ref.Z"], scratch / "ref.out", False),
-        "lzw d": ([lzw, "d", scratch / "own.lzw", scratch / "own.out"], scratch / "own.out", True),
+        # itself belongs to a gzip wrapper, whose own LZW decoder is the
+        # faster of the two on some data.
+        "uncompress": (["compress", "-d", "-c", ref], scratch / f"{stem}.ref", False),
+        "gzip -d": (["gzip", "-d", "-c", ref], scratch / f"{stem}.gz-ref", False),
+        "lzw d": ([lzw, "d", own, scratch / f"{stem}.own"], scratch / f"{stem}.own", True),
     }
+
+
+DECODED = ("cat", "uncompress", "gzip -d", "lzw d")
 
 
 def run_once(argv, output, written_by_name):
@@ -63,80 +81,113 @@ def run_once(argv, output, written_by_name):
     return usage.ru_utime + usage.ru_stime
 
 
-def time_commands(lzw, source, scratch, runs):
-    table = commands(lzw, source, scratch)
-    for command in table.values():  # warm up; also makes the files decoded later
-        run_once(*command)
-    for produced in ("ref.out", "own.out", "cat.out"):
-        if (scratch / produced).read_bytes() != source.read_bytes():
-            sys.exit(f"{produced} does not give back {source.name}")
-    times = {name: [] for name in table}
+def time_commands(lzw, sources, scratch, runs):
+    """Median CPU time of each command over all the sources, one process per file."""
+    tables = [commands(lzw, source, scratch) for source in sources]
+    for table, source in zip(tables, sources):  # warm up; also makes the files decoded later
+        for command in table.values():
+            run_once(*command)
+        for name in DECODED:
+            if table[name][1].read_bytes() != source.read_bytes():
+                sys.exit(f"{name} does not give back {source}")
+    times = {name: [] for name in tables[0]}
     for _ in range(runs):
-        for name, command in table.items():
-            times[name].append(run_once(*command))
-    return {name: statistics.median(values) for name, values in times.items()}
+        for name in times:
+            times[name].append(sum(run_once(*table[name]) for table in tables))
+    medians = {name: statistics.median(values) for name, values in times.items()}
+    sizes = {suffix: sum(table[name][1].stat().st_size for table in tables)
+             for suffix, name in ((".Z", "compress"), (".lzw", "lzw c"))}
+    return medians, sizes
 
 
-def row(name, size, medians, scratch):
+def row(name, size, medians, sizes):
     mbps = {tool: size / 1e6 / seconds for tool, seconds in medians.items()}
-    ratio_c = medians["lzw c"] / medians["compress"]
-    ratio_d = medians["lzw d"] / medians["uncompress"]
+    reference = min(DECODERS, key=lambda decoder: medians[decoder])
     return {
         "input": name,
         "size": size,
-        "cat": mbps["cat"],
-        "compress": mbps["compress"], "lzw c": mbps["lzw c"], "c ratio": ratio_c,
-        "uncompress": mbps["uncompress"], "lzw d": mbps["lzw d"], "d ratio": ratio_d,
-        ".Z bytes": (scratch / "ref.Z").stat().st_size,
-        ".lzw bytes": (scratch / "own.lzw").stat().st_size,
+        "mbps": mbps,
+        "c ratio": medians["lzw c"] / medians["compress"],
+        "d reference": reference,
+        "d ratio": medians["lzw d"] / medians[reference],
+        "sizes": sizes,
     }
 
 
+def decompress_target(name):
+    return DECOMPRESS_TARGETS.get(name, DECOMPRESS_TARGET)
+
+
 def format_table(rows, runs):
-    header = ["input", "bytes", "cat MB/s", "compress -b 13 MB/s", "lzw c MB/s", "lzw c / compress",
-              "uncompress MB/s", "lzw d MB/s", "lzw d / uncompress", ".Z bytes", ".lzw bytes"]
+    header = ["input", "bytes", "cat", "compress -b 13", "lzw c", "lzw c / compress",
+              "uncompress", "gzip -d", "lzw d", "lzw d / faster decoder", ".Z bytes", ".lzw bytes"]
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
     for r in rows:
-        cells = [r["input"], str(r["size"]), f"{r['cat']:.0f}",
-                 f"{r['compress']:.1f}", f"{r['lzw c']:.1f}", mark(r["c ratio"], TARGETS["c"]),
-                 f"{r['uncompress']:.1f}", f"{r['lzw d']:.1f}", mark(r["d ratio"], TARGETS["d"]),
-                 str(r[".Z bytes"]), str(r[".lzw bytes"])]
+        mbps = r["mbps"]
+        faster = "u" if r["d reference"] == "uncompress" else "g"
+        cells = [r["input"], str(r["size"]), f"{mbps['cat']:.0f}",
+                 f"{mbps['compress']:.1f}", f"{mbps['lzw c']:.1f}", mark(r["c ratio"], COMPRESS_TARGET),
+                 f"{mbps['uncompress']:.1f}", f"{mbps['gzip -d']:.1f}", f"{mbps['lzw d']:.1f}",
+                 f"{mark(r['d ratio'], decompress_target(r['input']))} ({faster})",
+                 str(r["sizes"][".Z"]), str(r["sizes"][".lzw"])]
         lines.append("| " + " | ".join(cells) + " |")
     lines.append("")
-    lines.append(f"MB/s = input megabytes (10^6 bytes) per CPU second (user + system), median of {runs} runs;"
-                 f" ratios are median time of lzw over median time of the reference"
-                 f" (targets: c <= {TARGETS['c']}, d <= {TARGETS['d']}).")
+    lines.append(f"Speeds in MB/s: input megabytes (10^6 bytes) per CPU second (user + system),"
+                 f" median of {runs} runs; a many-file input's time is the sum over its files,"
+                 f" one process each. Ratios are median time of lzw over median time of the"
+                 f" reference: compress -b 13 for lzw c (target <= {COMPRESS_TARGET}), the faster"
+                 f" of uncompress (u, ncompress's compress -d) and gzip -d (g) for lzw d (target"
+                 f" <= {DECOMPRESS_TARGET}, on {', '.join(DECOMPRESS_TARGETS)}"
+                 f" <= {min(DECOMPRESS_TARGETS.values())}).")
     return "\n".join(lines) + "\n"
 
 
 def mark(ratio, target):
-    return f"{ratio:.2f}" + ("" if ratio <= target else " (over target)")
+    return f"{ratio:.2f} " + ("met" if ratio <= target else "MISSED")
+
+
+def targets_missed(rows):
+    missed = []
+    for r in rows:
+        if r["c ratio"] > COMPRESS_TARGET:
+            missed.append(f"{r['input']} (lzw c)")
+        if r["d ratio"] > decompress_target(r["input"]):
+            missed.append(f"{r['input']} (lzw d)")
+    return missed
 
 
 def main():
     if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
-    lzw = Path(sys.argv[1]).resolve() / "lzw"
+    bin_folder = Path(sys.argv[1]).resolve()
+    lzw = bin_folder / "lzw"
     results = Path(sys.argv[2]).resolve()
     runs = int(sys.argv[3]) if len(sys.argv) == 4 else 11
     ensure_reference_tools()
     print("preparing inputs ...")
     sources = inputs.prepare(results / "inputs")
-    for name, path in sources.items():
-        print(f"  {name:8} {path.stat().st_size:>10} bytes  {path}")
+    for name, files in sources.items():
+        size = sum(path.stat().st_size for path in files)
+        print(f"  {name:14} {size:>10} bytes in {len(files)} file(s)")
     rows = []
-    for name, source in sources.items():
-        scratch = results / "scratch" / name
+    for name, files in sources.items():
+        scratch = results / "scratch" / name.replace(" ", "-")
         scratch.mkdir(parents=True, exist_ok=True)
         print(f"timing {name} ({runs} runs) ...")
-        rows.append(row(name, source.stat().st_size, time_commands(lzw, source, scratch, runs), scratch))
+        size = sum(path.stat().st_size for path in files)
+        rows.append(row(name, size, *time_commands(lzw, files, scratch, runs)))
     table = format_table(rows, runs)
     print()
     print(table)
-    (results / "results.md").write_text(table)
+    report = table
+    batch_table = batch_bench.run(bin_folder, results, runs)
+    if batch_table:
+        print(batch_table)
+        report += "\n" + batch_table
+    (results / "results.md").write_text(report)
     print(f"written to {results / 'results.md'}")
-    missed = [r["input"] for r in rows if r["c ratio"] > TARGETS["c"] or r["d ratio"] > TARGETS["d"]]
-    print("targets missed on: " + ", ".join(missed) if missed else "all targets met")
+    missed = targets_missed(rows)
+    print("codec targets missed on: " + ", ".join(missed) if missed else "all codec targets met")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "code_stream.h"
 
+#include <bit>
+
 #include "code_writer.h"
 
 namespace lzw {
@@ -21,40 +23,37 @@ void writeCode(ByteWriter& output, std::int32_t& buffer, std::int32_t& bitsUsed,
   }
 }
 
+namespace {
+
+// The encoder writes each code in as many bits as the largest code its table
+// could then hold needs: nextCode - 1, and never fewer than 9.
+constexpr int widthFor(int nextCode) { return std::bit_width(static_cast<unsigned>(nextCode - 1)); }
+
+struct EncoderCodes {
+  void matched(int code, int nextCode) { writer.put(code, widthFor(nextCode)); }
+  // A full table holds 8192 codes: the kClear goes out in 13 bits.
+  void filled() { writer.put(kClear, widthFor(kCodeCount)); }
+  CodeWriter& writer;
+};
+
+static_assert(widthFor(kFirstStringCode) == kMinWidth && widthFor(513) == 10 && widthFor(kCodeCount) == 13);
+
+}  // namespace
+
 void encodeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
-  CodeWriter codes(output);
+  CodeWriter writer(output);
+  EncoderCodes codes{writer};
   int prevCode = -1;
-  int codeWidth = kMinWidth;
-  int widthLimit = 1 << codeWidth;
-  codes.put(kClear, kMinWidth);
+  writer.put(kClear, kMinWidth);
   for (auto window = input.peek(); !window.empty(); input.skip(window.size()), window = input.peek()) {
     const std::uint8_t* next = window.data();
-    const std::uint8_t* const end = next + window.size();
     // Every single byte is known, so the first byte only starts the match.
     if (prevCode < 0) prevCode = *next++;
-    for (;;) {
-      int found;
-      prevCode = table.extend(prevCode, next, end, found);
-      if (next == end) break;
-      codes.put(prevCode, codeWidth);
-      if (table.nextCode() >= kCodeCount) {
-        codes.put(kClear, codeWidth);
-        table.reset();
-        codeWidth = kMinWidth;
-        widthLimit = 1 << codeWidth;
-      } else {
-        table.append(prevCode, *next, found);
-        if (table.nextCode() > widthLimit) {
-          ++codeWidth;
-          widthLimit <<= 1;
-        }
-      }
-      prevCode = *next++;
-    }
+    prevCode = table.encode(prevCode, next, window.data() + window.size(), codes);
   }
-  if (prevCode >= 0) codes.put(prevCode, codeWidth);
-  codes.put(kEnd, codeWidth);
-  codes.finish();
+  if (prevCode >= 0) codes.matched(prevCode, table.nextCode());
+  codes.matched(kEnd, table.nextCode());
+  writer.finish();
 }
 
 }  // namespace lzw

@@ -11,7 +11,7 @@
 //   lzw::DecodeResult result = lzw::decodeStream(*table, input, output);
 //   output.flush();                                   // result.damaged tells the rest
 //
-// A CodeTable is about 640 KiB: give it static or heap storage.
+// A CodeTable is about 290 KiB: give it static or heap storage.
 #pragma once
 
 #include <cstdint>

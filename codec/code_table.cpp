@@ -9,7 +9,6 @@ CodeTable::CodeTable() {
     entries_[byte] = Entry{-1, static_cast<std::int16_t>(byte)};
     lengths_[byte] = 1;
     firstBytes_[byte] = static_cast<std::int16_t>(byte);
-    hashes_[byte] = PairIndex::extendHash(0, byte);
   }
   // What writeString() makes of the two control codes: kClear stops the walk
   // at once (one byte 0x00, ending at 256 itself), kEnd is a free entry
@@ -26,6 +25,7 @@ void CodeTable::reset() {
   nextCode_ = kFirstStringCode;
   measuredUpTo_ = kFirstStringCode;
   slotsUpTo_ = -1;
+  decodedFrom_ = -1;
   quickUpTo_ = -1;
 }
 
@@ -37,9 +37,15 @@ void CodeTable::placeInSlots() const {
     }
     slotsUpTo_ = kFirstStringCode;
   }
-  for (; slotsUpTo_ < nextCode_; ++slotsUpTo_) {
+  const int searchedUpTo = decodedFrom_ >= 0 ? decodedFrom_ : nextCode_;
+  for (; slotsUpTo_ < searchedUpTo; ++slotsUpTo_) {
     const int found = probe(entries_[slotsUpTo_].prefix, entries_[slotsUpTo_].suffix);
     if (found < 0) hashIndex_[-(found + 1)] = static_cast<std::int16_t>(slotsUpTo_);
+  }
+  if (decodedFrom_ >= 0) {
+    hashIndex_[0] = static_cast<std::int16_t>(nextCode_ - 1);
+    slotsUpTo_ = nextCode_;
+    decodedFrom_ = -1;
   }
 }
 
@@ -54,6 +60,8 @@ void CodeTable::measureStrings() const {
 void CodeTable::placeInQuickIndex() {
   if (quickUpTo_ < 0) {
     quick_.clear();
+    // Only an encoder needs these, so a decoder never touches their memory.
+    for (int byte = 0; byte < 256; ++byte) hashes_[byte] = PairIndex::extendHash(0, byte);
     quickUpTo_ = kFirstStringCode;
   }
   for (; quickUpTo_ < nextCode_; ++quickUpTo_) {

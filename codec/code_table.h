@@ -7,7 +7,7 @@
 //   258..nextCode-1  strings recorded by add(), in order
 //
 // All storage is fixed and lives inside the object; nothing here allocates.
-// A table is about 640 KiB, most of it an index that only encoding touches:
+// A table is about 290 KiB, most of it an index that only encoding touches:
 // give it heap or static storage, never the stack.
 #pragma once
 
@@ -61,6 +61,16 @@ class CodeTable {
     slotsUpTo_ = measuredUpTo_ = nextCode_;
   }
 
+  // The same as add(prefix, byte, -1), a decoder's call, but the index and
+  // the string measures learn of the code only when next needed. A decoder
+  // that records thousands of codes and is never searched then touches
+  // nothing of the table but the entries.
+  void addDecoded(int prefix, int byte) {
+    if (refuses(prefix)) return;
+    if (decodedFrom_ < 0) decodedFrom_ = nextCode_;
+    record(prefix, byte);
+  }
+
   // The quick way for an encoder, used like find() and add(): lookup()
   // gives the same code for a recorded pair, and otherwise a negative result
   // to pass on to append(), which then records the pair as add() would.
@@ -76,14 +86,53 @@ class CodeTable {
   // then holds lookup()'s result for that byte.
   int extend(int prefix, const std::uint8_t*& next, const std::uint8_t* end, int& lookupResult) {
     if (quickUpTo_ != nextCode_) placeInQuickIndex();
-    return quick_.extend(prefix, hashes_[prefix], next, end, lookupResult);
+    std::uint32_t hash = hashes_[prefix];
+    return quick_.extend(prefix, hash, next, end, lookupResult);
   }
   void append(int prefix, int byte, int lookupResult) {
     if (refuses(prefix) || lookupResult >= 0) return;
+    if (decodedFrom_ >= 0) placeInSlots();
     hashes_[nextCode_] = PairIndex::extendHash(hashes_[prefix], byte);
     quick_.insert(prefix, byte, hashes_[nextCode_], nextCode_, lookupResult);
     record(prefix, byte);
     quickUpTo_ = nextCode_;
+  }
+
+  // An encoder's whole inner loop, the same as extend() and append() in
+  // turn: matches from `prefix` through the bytes from `next` to `end` and
+  // returns the code of the match still open there. For each byte that does
+  // not extend the match, sink.matched(code, nextCode()) is told the match's
+  // code first; then the extended string is recorded or, in a full table,
+  // sink.filled() is called and the table reset. The count of codes stays in
+  // a register throughout, where append() keeps it in memory.
+  template <class Sink>
+  int encode(int prefix, const std::uint8_t* next, const std::uint8_t* end, Sink& sink) {
+    if (decodedFrom_ >= 0) placeInSlots();
+    if (quickUpTo_ != nextCode_) placeInQuickIndex();
+    int nextCode = nextCode_;
+    std::uint32_t hash = hashes_[prefix];
+    for (;;) {
+      int missResult;
+      prefix = quick_.extend(prefix, hash, next, end, missResult);
+      if (next == end) break;
+      const int byte = *next++;
+      sink.matched(prefix, nextCode);
+      if (nextCode < kCodeCount) [[likely]] {
+        hashes_[nextCode] = hash;
+        quick_.insert(prefix, byte, hash, nextCode, missResult);
+        entries_[nextCode] = Entry{static_cast<std::int16_t>(prefix), static_cast<std::int16_t>(byte)};
+        ++nextCode;
+      } else {
+        sink.filled();
+        reset();
+        placeInQuickIndex();
+        nextCode = nextCode_;
+      }
+      prefix = byte;
+      hash = PairIndex::extendHash(0, byte);
+    }
+    nextCode_ = quickUpTo_ = nextCode;
+    return prefix;
   }
 
   // Writes the string of `code`, first byte first, and returns the code at
@@ -171,9 +220,12 @@ class CodeTable {
   std::int32_t nextCode_ = kFirstStringCode;
 
   // find()'s open-addressing index; -1 marks an empty slot. It holds the
-  // codes below slotsUpTo_, or nothing at all while slotsUpTo_ is -1.
+  // codes below slotsUpTo_, or nothing at all while slotsUpTo_ is -1. The
+  // codes from decodedFrom_ up (none while it is -1) came from addDecoded()
+  // and each took slot 0 in turn, which leaves only the last there.
   mutable std::array<std::int16_t, kHashSlots> hashIndex_;
   mutable std::int32_t slotsUpTo_ = -1;
+  mutable std::int32_t decodedFrom_ = -1;
   // The quick index, which holds the codes below quickUpTo_ (nothing while
   // that is -1), and the hash of each code's string that it files them under.
   PairIndex quick_;

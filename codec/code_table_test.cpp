@@ -163,6 +163,34 @@ TEST(CodeTableRoutes, QuickAndPlainRecordingGiveTheSameTable) {
   }
 }
 
+// addDecoded() puts off what add(prefix, byte, -1) does to the index; once
+// anything asks, the two tables must answer alike, slot 0 included.
+TEST(CodeTableRoutes, DecodedCodesLeaveTheIndexAsAddWithoutASlotDoes) {
+  std::mt19937 random(4);
+  auto eager = std::make_unique<CodeTable>();
+  auto lazy = std::make_unique<CodeTable>();
+  for (int step = 0; step < 3000; ++step) {
+    const int prefix = static_cast<int>(random() % eager->nextCode());
+    const int byte = static_cast<int>(random() % 4);
+    // Runs of decoder calls between encoder calls, now and then a query.
+    if (step % 50 < 40) {
+      eager->add(prefix, byte, -1);
+      lazy->addDecoded(prefix, byte);
+    } else {
+      record(*eager, prefix, byte);
+      record(*lazy, prefix, byte);
+    }
+    if (step % 97 == 0) {
+      ASSERT_EQ(lazy->find(prefix, byte), eager->find(prefix, byte)) << step;
+    }
+  }
+  ASSERT_EQ(lazy->nextCode(), eager->nextCode());
+  for (int prefix = -1; prefix < eager->nextCode(); prefix += 7) {
+    for (int byte = 0; byte < 4; ++byte) ASSERT_EQ(lazy->find(prefix, byte), eager->find(prefix, byte));
+  }
+  for (int code = 0; code < kCodeCount; code += 3) ASSERT_EQ(stringOf(*lazy, code), stringOf(*eager, code));
+}
+
 TEST(CodeTableRoutes, ExtendFollowsTheLongestRecordedString) {
   auto table = std::make_unique<CodeTable>();
   const int ab = record(*table, 'a', 'b');

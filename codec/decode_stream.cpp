@@ -56,6 +56,19 @@ struct ByteValues {
 };
 constexpr ByteValues kByteValues;
 
+void copyRun(std::uint8_t* destination, const std::uint8_t* source, int length) {
+  // The run lies wholly before the destination or in the other buffer, so
+  // a chunk read may only overlap bytes past the run's end, and those are
+  // written over later.
+  int done = 0;
+  do {
+    std::uint8_t chunk[kCopySlack];
+    std::memcpy(chunk, source + done, kCopySlack);
+    std::memcpy(destination + done, chunk, kCopySlack);
+    done += kCopySlack;
+  } while (done < length);
+}
+
 // The codes as the decoder needs them: where in the output each string can
 // be read back (or null) and how long it is. New codes are recorded here and
 // handed on to the table only when the table is next needed, in order, so
@@ -67,7 +80,8 @@ constexpr ByteValues kByteValues;
 class DecoderCodes {
  public:
   // Starts with the codes below table.nextCode().
-  explicit DecoderCodes(CodeTable& table) : table_(table), toldUpTo_(table.nextCode()) {
+  explicit DecoderCodes(CodeTable& table)
+      : table_(table), toldUpTo_(table.nextCode()), ownFrom_(toldUpTo_) {
     for (int code = 0; code < 256; ++code) {
       where_[code] = &kByteValues.bytes[code];
       lengths_[code] = 1;
@@ -98,12 +112,30 @@ class DecoderCodes {
   // Returns the new nextCode.
   int reset() {
     table_.reset();
-    return toldUpTo_ = kFirstStringCode;
+    return toldUpTo_ = ownFrom_ = kFirstStringCode;
+  }
+
+  // Writes the string of a code below nextCode whose output is no longer
+  // at hand: down the chain to the longest prefix that is, which is copied,
+  // then the bytes after it. False, with nothing written, for the codes that
+  // the table held before this decoder started: only the table knows those.
+  bool spell(int code, std::uint8_t* destination) const {
+    int anchor = code;
+    while (!where_[anchor]) {
+      if (anchor < ownFrom_) return false;
+      anchor = prefixes_[anchor];
+    }
+    copyRun(destination, where_[anchor], lengths_[anchor]);
+    for (std::uint8_t* last = destination + lengths_[code] - 1; code != anchor; --last) {
+      *last = bytes_[code];
+      code = prefixes_[code];
+    }
+    return true;
   }
 
   // The table, told of every code below nextCode.
   CodeTable& table(int nextCode) {
-    for (; toldUpTo_ < nextCode; ++toldUpTo_) table_.add(prefixes_[toldUpTo_], bytes_[toldUpTo_], -1);
+    for (; toldUpTo_ < nextCode; ++toldUpTo_) table_.addDecoded(prefixes_[toldUpTo_], bytes_[toldUpTo_]);
     return table_;
   }
 
@@ -117,24 +149,12 @@ class DecoderCodes {
  private:
   CodeTable& table_;
   int toldUpTo_;
+  int ownFrom_;  // the codes this decoder recorded itself begin here
   std::array<const std::uint8_t*, kCodeCount> where_;
   std::array<std::uint16_t, kCodeCount> lengths_;
   std::array<std::int16_t, kCodeCount> prefixes_;
   std::array<std::uint8_t, kCodeCount> bytes_;
 };
-
-void copyRun(std::uint8_t* destination, const std::uint8_t* source, int length) {
-  // The run lies wholly before the destination or in the other buffer, so
-  // a chunk read may only overlap bytes past the run's end, and those are
-  // written over later.
-  int done = 0;
-  do {
-    std::uint8_t chunk[kCopySlack];
-    std::memcpy(chunk, source + done, kCopySlack);
-    std::memcpy(destination + done, chunk, kCopySlack);
-    done += kCopySlack;
-  } while (done < length);
-}
 
 }  // namespace
 
@@ -186,7 +206,7 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
       if (source) {
         copyRun(destination, source, length);
       } else {
-        known.table(nextCode).copyString(code, destination);
+        if (!known.spell(code, destination)) known.table(nextCode).copyString(code, destination);
       }
       known.add(nextCode, prevCode, destination[0], prevString);
       prevString = destination;
@@ -205,6 +225,9 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
       if (prevString) {
         length = known.length(prevCode);
         copyRun(destination, prevString, length);
+        first = destination[0];
+      } else if (prevCode >= 0 && prevCode < nextCode && known.spell(prevCode, destination)) {
+        length = known.length(prevCode);
         first = destination[0];
       } else if (prevCode >= 0) {
         const CodeTable& told = known.table(nextCode);
