@@ -27,13 +27,13 @@ missing_packages() {
 
 # wine32:i386 comes from the i386 architecture, which dpkg may not know yet.
 needs_i386() {
-  case " $1" in *:i386\ *) ;; *) return 1 ;; esac
+  case " $1 " in *:i386\ *) ;; *) return 1 ;; esac
   ! dpkg --print-foreign-architectures | grep -qx i386
 }
 
 install_command() {
   if needs_i386 "$1"; then printf 'dpkg --add-architecture i386 && '; fi
-  printf 'apt-get update && apt-get install -y --no-install-recommends %s\n' "${1% }"
+  printf 'apt-get update && apt-get install -y --no-install-recommends %s\n' "$1"
 }
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
@@ -43,6 +43,7 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
 fi
 
 missing=$(missing_packages)
+missing=${missing% }
 [ -z "$missing" ] && exit 0
 
 if [ "$(id -u)" != 0 ]; then
