@@ -6,9 +6,13 @@
 # Usage: win32_smoke.sh <build folder> <parallel jobs>
 #
 # Where the kernel cannot start 32-bit programs, they start through
-# user-mode QEMU, which this script registers with binfmt_misc (as root only)
-# for as long as the leg runs. Every program start then costs tens of
-# seconds, which is why this leg runs a few checks and not the CLI suite.
+# user-mode QEMU, registered with binfmt_misc for as long as the leg runs.
+# The registration goes into a binfmt_misc of the leg's own, in a user and
+# mount namespace, where the kernel has them (Linux 6.7 on): no other
+# program on the machine sees it, and it ends with the leg however the leg
+# ends. Elsewhere it goes into the machine's binfmt_misc, as root only.
+# Every program start then costs tens of seconds, which is why this leg runs
+# a few checks and not the CLI suite.
 # Exits 77 after one line saying why when it cannot run here.
 set -u
 cd "$(dirname "$0")/.."
@@ -16,8 +20,11 @@ cd "$(dirname "$0")/.."
 
 build=$1
 jobs=$2
+# Given only when this script runs itself inside the namespaces.
+in_namespace=${3:-}
 skipped=77
 folder=$(mkdir -p "$build/win32-smoke" && cd "$build/win32-smoke" && pwd)
+programs=$folder/uakm-tools-win32
 prefix=$folder/wineprefix
 registered=
 emulated=
@@ -38,19 +45,11 @@ i386_mask='\xff\xff\xff\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\xfe\
 # only someone else's is relied on.
 foreign_registration() { i386_registrations | grep -v '^uakm-i386-' | head -n 1; }
 
+binfmt_of_own() {
+  unshare --user --map-root-user --mount mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null
+}
+
 register_qemu() {
-  qemu=$(command -v qemu-i386) || {
-    say "skipped: the kernel cannot start 32-bit programs, and qemu-i386 (Debian: qemu-user) is missing"
-    return $skipped
-  }
-  if [ "$(id -u)" != 0 ]; then
-    say "skipped: the kernel cannot start 32-bit programs, and only root may register qemu-i386 with binfmt_misc"
-    return $skipped
-  fi
-  if [ ! -e "$binfmt/register" ] && ! mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null; then
-    say "skipped: the kernel cannot start 32-bit programs, and binfmt_misc cannot be mounted on $binfmt"
-    return $skipped
-  fi
   if [ "$(cat "$binfmt/status")" != enabled ]; then
     say "skipped: the kernel cannot start 32-bit programs, and binfmt_misc is disabled"
     return $skipped
@@ -61,7 +60,40 @@ register_qemu() {
     return $skipped
   fi
   registered=$name
-  say "registered $qemu with binfmt_misc as $name for 32-bit x86 programs, until this leg ends"
+  say "registered $qemu with ${1}binfmt_misc as $name for 32-bit x86 programs, until this leg ends"
+}
+
+# Runs the checks with QEMU registered, in namespaces of their own where the
+# kernel allows, else in the machine's binfmt_misc.
+run_emulated() {
+  qemu=$(command -v qemu-i386) || {
+    say "skipped: the kernel cannot start 32-bit programs, and qemu-i386 (Debian: qemu-user) is missing"
+    return $skipped
+  }
+  if binfmt_of_own; then
+    unshare --user --map-root-user --mount sh scripts/win32_smoke.sh "$build" "$jobs" in-namespace
+    return
+  fi
+  if [ "$(id -u)" != 0 ]; then
+    say "skipped: the kernel cannot start 32-bit programs, and only root may register qemu-i386 with binfmt_misc"
+    return $skipped
+  fi
+  if [ ! -e "$binfmt/register" ] && ! mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null; then
+    say "skipped: the kernel cannot start 32-bit programs, and binfmt_misc cannot be mounted on $binfmt"
+    return $skipped
+  fi
+  register_qemu "the machine's " || return
+  emulated=yes
+  run_checks
+}
+
+# Inside the namespaces: a binfmt_misc of their own.
+run_in_namespace() {
+  qemu=$(command -v qemu-i386)
+  mount -t binfmt_misc binfmt_misc "$binfmt" || return 1
+  register_qemu "a namespace's own " || return
+  emulated=yes
+  run_checks
 }
 
 # On every way out: Wine's server outlives the programs for a while, and
@@ -70,19 +102,6 @@ clean_up() {
   [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
   if [ -n "$registered" ] && echo -1 >"$binfmt/$registered"; then
     say "removed the binfmt_misc registration $registered"
-  fi
-}
-
-# Sets $emulated when 32-bit programs start through QEMU.
-choose_how_programs_start() {
-  if registration=$(foreign_registration) && [ -n "$registration" ]; then
-    say "32-bit programs start through the existing binfmt_misc registration $registration"
-    emulated=yes
-  elif "$wine32_loader" --version >/dev/null 2>&1; then
-    say "the kernel starts 32-bit programs itself"
-  else
-    register_qemu || return
-    emulated=yes
   fi
 }
 
@@ -106,11 +125,18 @@ prepare_prefix() {
   touch "$prefix.ready"
 }
 
+run_checks() {
+  prepare_prefix || return 1
+  say "checking the programs of the zip under 32-bit Wine${emulated:+, through QEMU}"
+  UAKM_BIN_DIR=$programs UAKM_EXE_SUFFIX=.exe UAKM_RUN_PREFIX=$(wine_command) \
+    UAKM_LINUX_BIN_DIR=$(cd "$build/release/bin" && pwd) UAKM_RUN_TIMEOUT=1200 \
+    "$python" -m pytest -q -p no:cacheprovider tests/win32_smoke
+}
+
 unpack_zip() {
   zip=$(cd "$build/windows" && pwd)/uakm-tools-win32.zip
-  rm -rf "$folder/uakm-tools-win32"
-  (cd "$folder" && cmake -E tar xf "$zip") || return 1
-  programs=$folder/uakm-tools-win32
+  rm -rf "$programs"
+  (cd "$folder" && cmake -E tar xf "$zip")
 }
 
 smoke_leg() {
@@ -120,15 +146,19 @@ smoke_leg() {
   fi
   sh scripts/windows.sh package "$build" "$jobs" || return 1
   unpack_zip || return 1
-  choose_how_programs_start || return
-  prepare_prefix || return 1
-  say "checking the programs of the zip under 32-bit Wine${emulated:+, through QEMU}"
-  UAKM_BIN_DIR=$programs UAKM_EXE_SUFFIX=.exe UAKM_RUN_PREFIX=$(wine_command) \
-    UAKM_LINUX_BIN_DIR=$(cd "$build/release/bin" && pwd) UAKM_RUN_TIMEOUT=1200 \
-    "$python" -m pytest -q -p no:cacheprovider tests/win32_smoke
+  if registration=$(foreign_registration) && [ -n "$registration" ]; then
+    say "32-bit programs start through the existing binfmt_misc registration $registration"
+    emulated=yes
+    run_checks
+  elif "$wine32_loader" --version >/dev/null 2>&1; then
+    say "the kernel starts 32-bit programs itself"
+    run_checks
+  else
+    run_emulated
+  fi
 }
 
 trap clean_up EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-smoke_leg
+if [ -n "$in_namespace" ]; then run_in_namespace; else smoke_leg; fi
