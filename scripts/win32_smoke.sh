@@ -128,7 +128,7 @@ prepare_prefix() {
 run_checks() {
   prepare_prefix || return 1
   say "checking the programs of the zip under 32-bit Wine${emulated:+, through QEMU}"
-  UAKM_BIN_DIR=$programs UAKM_EXE_SUFFIX=.exe UAKM_RUN_PREFIX=$(wine_command) \
+  UAKM_BIN_DIR=$programs UAKM_EXE_SUFFIX=.exe UAKM_RUN_PREFIX=$(wine_command) UAKM_EMULATED=$emulated \
     UAKM_LINUX_BIN_DIR=$(cd "$build/release/bin" && pwd) UAKM_RUN_TIMEOUT=1200 \
     "$python" -m pytest -q -p no:cacheprovider tests/win32_smoke
 }

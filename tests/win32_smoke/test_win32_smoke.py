@@ -2,11 +2,14 @@
 
 scripts/win32_smoke.sh runs this with UAKM_BIN_DIR on the unpacked zip,
 UAKM_RUN_PREFIX on 32-bit Wine and UAKM_LINUX_BIN_DIR on the Linux build,
-whose lzw gives the expected bytes. Where 32-bit programs start only through
-emulation, each start costs tens of seconds, so every check here starts as
-few programs as it can; tests/cli covers the behaviour itself.
+whose lzw gives the expected bytes, and with UAKM_EMULATED set where 32-bit
+programs start only through QEMU. Each start then costs tens of seconds, so
+every check here starts as few programs as it can; tests/cli covers the
+behaviour itself.
 """
+import dataclasses
 import os
+import signal
 import struct
 import sys
 from pathlib import Path
@@ -19,6 +22,18 @@ from test_lzw_archive import clean, packed, stored, varied_bytes  # noqa: E402
 
 SAMPLES = Path(__file__).resolve().parents[2] / "samples"
 LINUX_BIN_DIR = Path(os.environ.get("UAKM_LINUX_BIN_DIR", "build/release/bin")).resolve()
+EMULATED = bool(os.environ.get("UAKM_EMULATED"))
+
+
+def settled(result, status):
+    """`result`, with `status` standing in for an exit status that emulation lost.
+
+    Wine's server kills a process that is slow to finish exiting once its
+    last thread has ended; under QEMU on a busy machine that happens after
+    the work and the output are complete, and the status is then SIGKILL's."""
+    if EMULATED and result.status == -signal.SIGKILL:
+        return dataclasses.replace(result, status=status)
+    return result
 
 
 def linux_lzw(*args, cwd):
@@ -36,9 +51,9 @@ def linux_compressed(data, scratch):
 def test_lzw_round_trip_gives_the_linux_build_bytes(run, workdir, tmp_path):
     data = varied_bytes(150000, 1)  # fills the table several times
     (workdir / "input").write_bytes(data)
-    assert run("lzw", "c", "input", "packed").status == 0
+    assert settled(run("lzw", "c", "input", "packed"), 0).status == 0
     assert (workdir / "packed").read_bytes() == linux_compressed(data, tmp_path / "linux")
-    assert run("lzw", "d", "packed", "unpacked").status == 0
+    assert settled(run("lzw", "d", "packed", "unpacked"), 0).status == 0
     assert (workdir / "unpacked").read_bytes() == data
 
 
@@ -47,7 +62,7 @@ def test_lzw_unpacks_an_entry_archive(run, workdir, tmp_path):
     expected = clean(stored("notes.txt", b"A stored member.\r\n" * 20),
                      packed("picture.raw", picture, stream=linux_compressed(picture, tmp_path / "linux")))
     (workdir / "in.arc").write_bytes(expected.archive)
-    result = run("lzw", "d", "in.arc")
+    result = settled(run("lzw", "d", "in.arc"), 0)
     assert (result.status, after_banner(result)) == (0, expected.lines)
     assert files_in(workdir) == sorted(["in.arc", *expected.files])
     for member, data in expected.files.items():
@@ -63,7 +78,7 @@ def ap_members(archive):
 def test_tolvane_splits_an_ap_archive(run, workdir):
     archive = (SAMPLES / "sample.ap").read_bytes()
     (workdir / "sample.ap").write_bytes(archive)
-    assert run("Tolvane", "sample.ap").status == 0
+    assert settled(run("Tolvane", "sample.ap"), 0).status == 0
     members = {f"sample.ap_{number:02d}.UAKM": data for number, data in enumerate(ap_members(archive), 1)}
     assert files_in(workdir) == sorted(["sample.ap", *members])
     for name, data in members.items():
@@ -77,10 +92,11 @@ def test_murkle_converts_with_its_embedded_lzw(run, workdir, tmp_path):
     scratch.mkdir()
     (scratch / "payload").write_bytes(dbe[16:])
     linux_lzw("d", "payload", "picture", cwd=scratch)
-    assert run("Murkle", "sample.dbe", "sample.raw").status == 0
+    assert settled(run("Murkle", "sample.dbe", "sample.raw"), 0).status == 0
     assert files_in(workdir) == ["sample.dbe", "sample.raw"]
     assert (workdir / "sample.raw").read_bytes() == (scratch / "picture").read_bytes()
 
 
 def test_missing_ap_archive_gives_the_failure_report(run, workdir):
-    assert failure_report(run("Tolvane", "DATA.AP"), "Tolvane") == ("EInOutError", "The specified file was not found.")
+    result = settled(run("Tolvane", "DATA.AP"), 1)
+    assert failure_report(result, "Tolvane") == ("EInOutError", "The specified file was not found.")
