@@ -11,7 +11,7 @@ CLANG_CXX ?= clang++-14
 BENCH := $(BUILD_DIR)/bench
 BENCH_RUNS ?= 11
 
-.PHONY: all build test test-windows windows demo install clean test-sanitize fuzz bench
+.PHONY: all build setup test test-windows test-win32-smoke windows demo install clean test-sanitize fuzz bench
 
 all: build
 
@@ -21,17 +21,25 @@ $(RELEASE)/CMakeCache.txt:
 build: $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 
-# The Linux leg, then the Windows leg (cross-built, run under Wine; exit
-# status 77 when it cannot run here), then one line on both.
-test: build
-	@linux=passed; (cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)) || linux=FAILED; \
-	sh scripts/windows.sh test $(BUILD_DIR) $(JOBS); \
-	case $$? in 0) windows=passed ;; 77) windows=skipped ;; *) windows=FAILED ;; esac; \
-	printf '\n==== Summary: Linux leg %s, Windows leg %s\n' $$linux $$windows; \
-	[ $$linux = passed ] && [ $$windows != FAILED ]
+# Installs what the builds and tests need (as root), or says how.
+setup:
+	@sh scripts/setup.sh
+
+# The set-up first, then the Linux leg, the full Windows leg and the 32-bit
+# Windows smoke leg, then one line on all three (scripts/test.sh). The
+# configure step runs again so that tools installed since the last one count.
+test:
+	@sh scripts/setup.sh
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(RELEASE) -j $(JOBS)
+	@sh scripts/test.sh $(BUILD_DIR) $(JOBS)
 
 test-windows:
 	@sh scripts/windows.sh test $(BUILD_DIR) $(JOBS) || [ $$? = 77 ]
+
+# The zip's programs under 32-bit Wine; compared with the Linux build.
+test-win32-smoke: build
+	@sh scripts/win32_smoke.sh $(BUILD_DIR) $(JOBS) || [ $$? = 77 ]
 
 # 32-bit Windows programs and README.md in $(BUILD_DIR)/windows/uakm-tools-win32.zip
 windows:

@@ -5,18 +5,22 @@
 # Usage: windows.sh test    <build folder> <parallel jobs>
 #        windows.sh package <build folder> <parallel jobs>
 #
-# test: the Windows leg of `make test`. Cross-builds <build folder>/windows,
+# test: the full Windows leg of `make test`. Cross-builds <build folder>/windows,
 # then runs its unit tests and the CLI suite under Wine. Exits 77 after one
-# line saying why when it cannot run here.
+# line saying why when it cannot run here. Writes the word size it tested,
+# "32-bit" or "64-bit", into <build folder>/windows-full-leg.
 # Some Linux kernels cannot start 32-bit programs, and then 32-bit Wine
 # cannot start either. The same sources are then built for 64-bit Windows in
 # <build folder>/windows64 and tested under 64-bit Wine instead, so the
-# Windows side of the code is still exercised.
+# Windows side of the code is still exercised. Starting 32-bit programs
+# through emulation (scripts/win32_smoke.sh) is far too slow for the whole
+# suite, so only a kernel that starts them itself gets the 32-bit leg.
 #
 # package: builds <build folder>/windows and packs every program it installs,
 # with README.md, into <build folder>/windows/uakm-tools-win32.zip.
 set -u
 cd "$(dirname "$0")/.."
+. scripts/i386_programs.sh
 
 command=$1
 build=$2
@@ -46,24 +50,30 @@ run_tests() { (cd "$1" && ctest --output-on-failure -j "$jobs"); }
 
 test_leg() {
   if ! have i686-w64-mingw32-g++-posix || ! have wine; then
-    say "skipped: needs i686-w64-mingw32-g++-posix and wine (.ci/run installs them)"
+    say "skipped: needs i686-w64-mingw32-g++-posix and wine (scripts/setup.sh installs them)"
     return $skipped
   fi
-  say "cross-building for 32-bit Windows in $build/windows"
-  cross_build "$build/windows" mingw-i686.cmake || return 1
-  if wine_starts "$build/windows"; then
-    say "testing the 32-bit build under Wine"
-    run_tests "$build/windows"
-    return
+  rm -f "$build/windows-full-leg"
+  if kernel_starts_i386; then
+    say "cross-building for 32-bit Windows in $build/windows"
+    cross_build "$build/windows" mingw-i686.cmake || return 1
+    if wine_starts "$build/windows"; then
+      say "testing the 32-bit build under Wine"
+      echo 32-bit >"$build/windows-full-leg"
+      run_tests "$build/windows"
+      return
+    fi
+    say "Wine cannot start 32-bit programs on this machine:"
+    why_wine_failed "$build/windows"
+  else
+    say "this machine's kernel cannot start 32-bit programs by itself, so 32-bit Wine cannot either"
   fi
-
-  say "Wine cannot start 32-bit programs on this machine:"
-  why_wine_failed "$build/windows"
   if ! have x86_64-w64-mingw32-g++-posix || ! have_wine64; then
     say "skipped: a 64-bit build would need x86_64-w64-mingw32-g++-posix and wine64"
     return $skipped
   fi
   say "testing a 64-bit build of the same sources under 64-bit Wine, in $build/windows64"
+  echo 64-bit >"$build/windows-full-leg"
   cross_build "$build/windows64" mingw-x86_64.cmake || return 1
   if ! wine_starts "$build/windows64"; then
     say "64-bit Wine cannot start programs either:"

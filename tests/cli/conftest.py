@@ -7,6 +7,8 @@ Environment:
   UAKM_ABSENT_PROGRAMS  tools that the build leaves out, e.g. "Murkle,Tolvane";
                    their tests are skipped
   UAKM_SANITIZED   set when the programs are built with AddressSanitizer
+  UAKM_RUN_TIMEOUT seconds after which a program run counts as hung
+                   (default 120; programs under emulation start far slower)
 """
 import os
 import re
@@ -24,6 +26,7 @@ EXE_SUFFIX = os.environ.get("UAKM_EXE_SUFFIX", "")
 ON_WINDOWS_BUILD = EXE_SUFFIX == ".exe"
 NEWLINE = b"\r\n" if ON_WINDOWS_BUILD else b"\n"
 SANITIZED = bool(os.environ.get("UAKM_SANITIZED"))
+RUN_TIMEOUT = float(os.environ.get("UAKM_RUN_TIMEOUT", "120"))
 ABSENT_PROGRAMS = set(filter(None, os.environ.get("UAKM_ABSENT_PROGRAMS", "").split(",")))
 
 
@@ -58,7 +61,7 @@ def run_command(command, cwd, stdout=subprocess.PIPE):
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         capture_stdout = stdout is subprocess.PIPE
         done = subprocess.run(command, cwd=cwd, stdout=out if capture_stdout else stdout,
-                              stderr=err, timeout=120)
+                              stderr=err, timeout=RUN_TIMEOUT)
         return Run(done.returncode, read_back(out) if capture_stdout else b"", read_back(err))
 
 
