@@ -14,7 +14,6 @@
 
 namespace uakm {
 
-using Bytes = std::vector<std::uint8_t>;
 
 struct Problem {
   std::optional<std::size_t> member;  // index into FileImage::members; none: the file itself
