@@ -1,5 +1,6 @@
 #include "input_reading.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <ios>
@@ -9,16 +10,24 @@ namespace uakm {
 
 namespace {
 
+// In pieces, so that a file whose size is not known in advance (a pipe, a
+// device) is read whole too.
 std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::string& error) {
+  constexpr std::size_t kPiece = 1 << 20;
   errno = 0;
-  std::ifstream file(location, std::ios::binary | std::ios::ate);
-  const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+  std::ifstream file(location, std::ios::binary);
   Bytes bytes;
-  if (size >= 0 && file.seekg(0)) {
-    bytes.resize(static_cast<std::size_t>(size));
-    file.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (file.gcount() == size) return bytes;
+  std::error_code sizeError;
+  if (std::filesystem::is_regular_file(location, sizeError)) {
+    bytes.reserve(static_cast<std::size_t>(std::filesystem::file_size(location, sizeError)) + 1);
   }
+  while (file) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + std::max(kPiece, bytes.capacity() - had));
+    file.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(bytes.size() - had));
+    bytes.resize(had + static_cast<std::size_t>(file.gcount()));
+  }
+  if (file.eof() && !file.bad()) return bytes;
   error = errno ? std::generic_category().message(errno) : "it could not be read whole";
   return std::nullopt;
 }
