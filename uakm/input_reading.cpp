@@ -8,8 +8,6 @@
 
 namespace uakm {
 
-namespace {
-
 // In pieces, so that a file whose size is not known in advance (a pipe, a
 // device) is read whole too.
 std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::string& error) {
@@ -31,8 +29,6 @@ std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::s
   error = errno ? std::generic_category().message(errno) : "it could not be read whole";
   return std::nullopt;
 }
-
-}  // namespace
 
 ReadInput readInput(const InputFile& input, std::optional<Format> forced) {
   ReadInput result;
