@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -14,8 +15,8 @@ namespace uakm {
 // A layout object that is not what the core wrote: `where` names the field
 // ("layout.header"), `what` says what is wrong with it.
 struct LayoutError : std::runtime_error {
-  LayoutError(std::string where, const std::string& what)
-      : std::runtime_error(where + ": " + what), where(std::move(where)) {}
+  LayoutError(std::string field, const std::string& what)
+      : std::runtime_error(field + ": " + what), where(std::move(field)) {}
   std::string where;
 };
 

@@ -86,4 +86,41 @@ Bytes boundaryContent() {
   return content;
 }
 
+std::vector<Bytes> soundFiles() {
+  const std::vector<Bytes> corners = cornerContents();
+  const Bytes boundary = boundaryContent();
+  const Bytes boundaryStream = encoded(boundary);
+  // CLEAR twice, then "A": not what the encoder writes for "A".
+  const Bytes twoClears{0x00, 0x01, 0x06, 0x09, 0x08};
+  Bytes longName = entryMember("ABCDEFGHIJKLMNOPQRSTUVWXYZ0ab", false, {}, 0);
+  longName = concatenated({Bytes(longName.begin(), longName.begin() + 48), encoded(text("long"))});
+  std::vector<Bytes> files = {
+      concatenated({storedMember("a.txt", text("stored bytes")), packedMember("lines", corners[5]),
+                    packedMember("up", corners[3]), storedMember("empty", {})}),
+      concatenated({packedMember("same", corners[2]), packedMember("same", corners[4])}),
+      concatenated({packedMember("edge", boundary), storedMember("after", text("next member"))}),
+      concatenated({packedMember("edge", boundary), Bytes{0x00}, packedMember("after", corners[1])}),
+      concatenated({packedMember("edge", boundary), Bytes{0xFE}}),
+      packedMember("last", boundary),
+      concatenated({entryMember("minus", false, {}, -1), storedMember("seventeen_chars.x", text("x"))}),
+      concatenated({entryMember("odd", true, twoClears, 1), entryMember("sizes", true, encoded(corners[2]), 99, 0x00)}),
+      concatenated({storedMember("first", text("1")), longName}),
+      dbeFile(corners[5]),
+      concatenated({text("DB"), Bytes(14, 0xEE), twoClears}),
+      concatenated({text("DB"), Bytes(14, 0), encoded(corners[0]), text("after END")}),
+      apArchive({text("one"), {}, text("three")}),
+      apArchive({text("one"), text("two")}, text("gap"), text("trailing")),
+      apArchive({{}, {}}),
+  };
+  for (const Bytes& content : corners) files.push_back(encoded(content));
+  files.push_back(boundaryStream);
+  files.push_back(concatenated({encoded(corners[2]), text("tail")}));
+  return files;
+}
+
+std::vector<Bytes> apArchivesCoveringTheTable() {
+  return {apFile({0, 14, 16}, text("ab")), apFile({6, 12, 14, 18}, text("abcd")), apFile({1, 1, 12}, text("xy")),
+          apFile({6}, {}), apFile({0}, text("zz")), Bytes{0, 0, 0x55}};
+}
+
 }  // namespace uakm::test_files

@@ -39,4 +39,10 @@ std::vector<Bytes> cornerContents();
 // reads END one bit wider.
 Bytes boundaryContent();
 
+// Sound files of every format and layout, each recognised by its content.
+std::vector<Bytes> soundFiles();
+// Sound AP archives whose first member covers the count and the table, so
+// that only a forced format reads them.
+std::vector<Bytes> apArchivesCoveringTheTable();
+
 }  // namespace uakm::test_files
