@@ -24,6 +24,7 @@ nlohmann::json failedFileJson(const std::string& path, const std::string& error)
 }
 
 std::string jsonText(const nlohmann::json& array) {
+  // A POSIX path is bytes, and need not be UTF-8.
   return array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -15,7 +15,7 @@ nlohmann::json fileJson(const std::string& path, const ReadInput& input);
 // {"path", "format": null, "error"}: a file that could not be read or is not recognised.
 nlohmann::json failedFileJson(const std::string& path, const std::string& error);
 
-// The array, indented; bytes that are not UTF-8 in stored names are replaced.
+// The array, indented.
 std::string jsonText(const nlohmann::json& array);
 
 }  // namespace uakm

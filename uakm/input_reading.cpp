@@ -6,6 +6,8 @@
 #include <ios>
 #include <system_error>
 
+#include "latin1_text.h"
+
 namespace uakm {
 
 // In pieces, so that a file whose size is not known in advance (a pipe, a
@@ -61,7 +63,9 @@ std::string describeProblem(const FileImage& image, const Problem& problem) {
   std::string text;
   if (problem.member && (image.format == Format::entryArchive || image.format == Format::ap)) {
     text = "member " + std::to_string(*problem.member + 1);
-    if (image.format == Format::entryArchive) text += " \"" + image.members.at(*problem.member).name + "\"";
+    if (image.format == Format::entryArchive) {
+      text += " \"" + latin1ToUtf8(image.members.at(*problem.member).name) + "\"";
+    }
     text += " ";
   }
   return text + "at byte " + std::to_string(problem.offset) + ": " + problem.what;

@@ -6,6 +6,7 @@
 #include "console_output.h"
 #include "input_json.h"
 #include "input_reading.h"
+#include "latin1_text.h"
 #include "parallel_runner.h"
 #include "subcommands.h"
 #include "wording.h"
@@ -44,7 +45,7 @@ void printTable(const InputFile& file, const ListedFile& listed) {
   console().out(row("#", "name", "offset", "stored", "compressed", "unpacked"));
   for (std::size_t i = 0; i < count; ++i) {
     const Member& member = image.members[i];
-    std::string line = row(std::to_string(i + 1).c_str(), member.name.empty() ? "-" : member.name,
+    std::string line = row(std::to_string(i + 1).c_str(), member.name.empty() ? "-" : latin1ToUtf8(member.name),
                            std::to_string(member.dataOffset), std::to_string(member.storedLength),
                            member.compressed ? "yes" : "no", std::to_string(listed.unpackedSizes[i]));
     console().out(member.damaged ? line + "  damaged" : line);
@@ -57,7 +58,7 @@ nlohmann::json membersJson(const ListedFile& listed) {
   for (std::size_t i = 0; i < all.size(); ++i) {
     members.push_back({
         {"index", i + 1},
-        {"name", all[i].name},
+        {"name", latin1ToUtf8(all[i].name)},
         {"offset", all[i].dataOffset},
         {"storedLength", all[i].storedLength},
         {"compressed", all[i].compressed},

@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "console_output.h"
 #include "input_reading.h"
+#include "manifest_update.h"
 #include "output_naming.h"
 #include "parallel_runner.h"
 #include "progress_display.h"
@@ -34,6 +35,7 @@ struct InputOutcome {
   std::size_t members = 0;
   std::uint64_t bytes = 0;
   std::size_t problems = 0;
+  std::optional<ManifestEntry> manifestEntry;
 };
 
 std::optional<std::string> writeFile(const fs::path& target, const Bytes& bytes) {
@@ -71,6 +73,12 @@ class Unpacker {
           inputs_.files.size(), options_.jobs, [&](std::size_t index) { return unpackInput(index); },
           [&](InputOutcome& outcome) { report(inputs_.files[reported_++], outcome); });
       progress_ = nullptr;
+    }
+    if (!manifestEntries_.empty()) {
+      if (const auto failure = addToManifest(outputFolder_, std::move(manifestEntries_))) {
+        console().err(*failure);
+        allWell_ = false;
+      }
     }
     console().out("unpacked " + std::to_string(filesWritten_) + " of " + counted(filesAttempted_, "file") +
                   ": " + counted(members_, "member") + ", " + counted(bytes_, "byte") + " written, " +
@@ -127,6 +135,7 @@ class Unpacker {
     outcome.sound = outcome.written && image.sound();
     outcome.members = image.members.size();
     if (outcome.written) {
+      outcome.manifestEntry = describeInput(image, file.relativePath, plan.memberFiles);
       outcome.results.push_back(file.shownPath + ": " + formatTitle(image.format) + ", " +
                                 counted(outcome.members, "member") + ", " + counted(outcome.bytes, "byte") +
                                 " written to " + shown(plan.outputPath));
@@ -194,6 +203,7 @@ class Unpacker {
     bytes_ += outcome.bytes;
     problems_ += outcome.problems;
     allWell_ = allWell_ && outcome.sound;
+    if (outcome.manifestEntry) manifestEntries_.push_back(std::move(*outcome.manifestEntry));
   }
 
   const UnpackOptions& options_;
@@ -209,6 +219,7 @@ class Unpacker {
   std::uint64_t bytes_ = 0;
   std::size_t problems_ = 0;
   bool allWell_ = true;
+  std::vector<ManifestEntry> manifestEntries_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "unpack_plan.h"
 
+#include "latin1_text.h"
 #include "output_naming.h"
 #include "safe_name.h"
 
@@ -14,7 +15,7 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 void planEntryMembers(const FileImage& image, UnpackPlan& plan) {
   MemberPaths paths;
   for (std::size_t i = 0; i < image.members.size(); ++i) {
-    const std::string& name = image.members[i].name;
+    const std::string name = latin1ToUtf8(image.members[i].name);
     const std::string safe = safeMemberName(name);
     const std::string path = paths.claim(safe);
     plan.memberFiles.push_back(plan.outputPath + "/" + path);
