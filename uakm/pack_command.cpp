@@ -183,11 +183,11 @@ void addPackCommand(CLI::App& app, CommandRun& chosen) {
       ->type_name("OUT");
   addJobsOption(*command, options->jobs);
   addForceOption(*command, options->force, "Replace files that exist already under OUT");
-  command->add_option("folder", options->unpackedFolder, "The folder that unpack wrote, holding uakm-manifest.json")
-      ->type_name("DIR")
+  command->add_option("DIR", options->unpackedFolder, "The folder that unpack wrote, holding uakm-manifest.json")
+      ->type_name("")
       ->required();
-  command->add_option("inputs", options->inputs, "Rebuild only these inputs, by their recorded paths")
-      ->type_name("INPUT");
+  command->add_option("INPUT", options->inputs, "Rebuild only these inputs, by their recorded paths")
+      ->type_name("");
   command->callback([options, &chosen] { chosen = [options] { return runPack(*options); }; });
 }
 

@@ -5,6 +5,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/file_system.h"
+#include "platform/system_error.h"
 #include "utf8_path.h"
 
 namespace uakm {
@@ -52,8 +54,10 @@ std::optional<std::string> writeWholeFile(const fs::path& target, const Bytes& b
     failure = "cannot write " + utf8FromPath(partial) + ": " + *failure;
   } else if (!replace && fs::exists(fs::symlink_status(target, error))) {
     failure = existsAlready(target);  // it appeared while the file was written
-  } else if (fs::rename(partial, target, error); error) {
-    failure = "cannot rename " + utf8FromPath(partial) + " to " + utf8FromPath(target) + ": " + error.message();
+  } else if (const platform::IoStatus moved = platform::moveFileReplacing(utf8FromPath(partial), utf8FromPath(target));
+             !moved.ok()) {
+    failure = "cannot move " + utf8FromPath(partial) + " to " + utf8FromPath(target) + ": " +
+              platform::failureReason(moved);
   }
   if (failure) fs::remove(partial, error);
   return failure;
