@@ -30,3 +30,14 @@ ls -l sample.dbe sample.raw
 tail -c +17 sample.dbe > sample.payload
 "$bin/lzw" d sample.payload sample.expected >/dev/null
 cmp sample.raw sample.expected && echo "sample.raw holds what lzw decodes from the DBE file's payload"
+
+step "uakm list: what the sample files hold, without unpacking them"
+"$bin/uakm" list sample.ap sample.dbe sample.lzw
+step "uakm verify: decode everything in memory and say whether it is sound"
+"$bin/uakm" verify sample.ap sample.dbe sample.lzw
+step "uakm unpack: all of them at once into unpacked/, with a manifest"
+"$bin/uakm" unpack -C unpacked sample.ap sample.dbe sample.lzw
+ls -l unpacked unpacked/sample.ap.unpacked
+for member in sample.ap_*.UAKM; do cmp "$member" "unpacked/sample.ap.unpacked/$member"; done &&
+  cmp sample.raw unpacked/sample.dbe.raw && cmp sample.out unpacked/sample.lzw.unpacked &&
+  echo "uakm wrote the very bytes that Tolvane, Murkle and lzw d wrote"

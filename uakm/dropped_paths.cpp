@@ -13,11 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isCommand(const CLI::App& app, const std::string& name) {
-  const auto named = app.get_subcommands([&](const CLI::App* command) { return command->check_name(name); });
-  return !named.empty();
-}
-
 std::string folderHolding(const std::string& path) {
   fs::path whole = pathFromUtf8(path);
   if (!whole.has_filename()) whole = whole.parent_path();
@@ -27,8 +22,13 @@ std::string folderHolding(const std::string& path) {
 
 }  // namespace
 
+bool isCommandName(const CLI::App& app, const std::string& name) {
+  const auto named = app.get_subcommands([&](const CLI::App* command) { return command->check_name(name); });
+  return !named.empty();
+}
+
 bool werePathsDropped(const CLI::App& app, const std::vector<std::string>& arguments) {
-  if (arguments.empty() || isCommand(app, arguments.front())) return false;
+  if (arguments.empty() || isCommandName(app, arguments.front())) return false;
   std::error_code error;
   return fs::exists(pathFromUtf8(arguments.front()), error);
 }

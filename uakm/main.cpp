@@ -17,16 +17,23 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+int usageError(const CLI::App& app, const std::string& what) {
+  // help() describes the command that was named, or the program.
+  std::cerr << "uakm: " << what << "\n\n" << app.help() << std::flush;
+  return kUsageError;
+}
+
 int parseAndRun(CLI::App& app, std::vector<std::string> arguments, const uakm::CommandRun& chosen) {
+  if (!arguments.empty() && !arguments.front().starts_with('-') && !uakm::isCommandName(app, arguments.front())) {
+    return usageError(app, arguments.front() + ": neither a command nor a file or folder");
+  }
   // CLI11 takes the arguments last one first.
   std::reverse(arguments.begin(), arguments.end());
   try {
     app.parse(arguments);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
-    // help() describes the command that was named, or the program.
-    std::cerr << "uakm: " << error.what() << "\n\n" << app.help() << std::flush;
-    return kUsageError;
+    return usageError(app, error.what());
   }
   return chosen();
 }

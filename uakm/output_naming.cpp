@@ -47,17 +47,17 @@ std::string apMemberName(std::string_view archiveName, std::size_t number) {
   return std::string(archiveName) + "_" + digits + ".UAKM";
 }
 
-std::vector<std::optional<std::string>> findOutputClashes(const std::vector<std::string>& inputPaths) {
-  std::vector<std::optional<std::string>> clashes(inputPaths.size());
+std::vector<std::optional<OutputClash>> findOutputClashes(const std::vector<std::string>& inputPaths) {
+  std::vector<std::optional<OutputClash>> clashes(inputPaths.size());
   for (std::size_t i = 0; i < inputPaths.size(); ++i) {
     const std::string path = lowerAscii(inputPaths[i]);
     for (std::size_t other = 0; other < inputPaths.size() && !clashes[i]; ++other) {
       if (other == i) continue;
       const std::string otherPath = lowerAscii(inputPaths[other]);
       if (other < i && path == otherPath) {
-        clashes[i] = "its output would be that of " + inputPaths[other];
+        clashes[i] = OutputClash{other, false};
       } else if (path.starts_with(otherPath + std::string(kUnpackedSuffix) + "/")) {
-        clashes[i] = "it lies where " + inputPaths[other] + " is unpacked";
+        clashes[i] = OutputClash{other, true};
       }
     }
   }

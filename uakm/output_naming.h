@@ -27,11 +27,18 @@ std::string outputPathOf(std::string_view inputPath, Format format);
 // as Tolvane names it: "DATA.AP_01.UAKM".
 std::string apMemberName(std::string_view archiveName, std::size_t number);
 
+struct OutputClash {
+  std::size_t with;  // the index of the other input
+  // Both would be unpacked to the same path, or this input lies in the
+  // folder the other one is unpacked into (an earlier run's output, say),
+  // where it would be written over while it is read.
+  bool insideItsOutput = false;
+};
+
 // For each input path in order: why it cannot be unpacked beside the ones
 // before it, or nothing. Paths that differ only in letter case are the same
-// on Windows; an input that lies in the output folder of another (an earlier
-// run's output, say) would be written over while it is read.
-std::vector<std::optional<std::string>> findOutputClashes(const std::vector<std::string>& inputPaths);
+// on Windows, so they are the same here.
+std::vector<std::optional<OutputClash>> findOutputClashes(const std::vector<std::string>& inputPaths);
 
 // The paths of one archive's members inside its folder, handed out in member
 // order so that the same archive always gives the same names. No two are the

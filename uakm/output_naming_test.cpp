@@ -27,12 +27,16 @@ TEST(OutputNamingTest, FindsInputsWhoseOutputsWouldMeet) {
                                        "c",          "a.ap.unpackedX", "b/x.dbe", "C.UNPACKED/y"};
   const auto clashes = findOutputClashes(paths);
   ASSERT_EQ(clashes.size(), paths.size());
-  const std::vector<bool> expected{false, false, true, true, false, false, true, true};
+  // (index of the other input, whether this one lies in its output), or -1: no clash
+  const std::vector<std::pair<int, bool>> expected{{-1, false}, {-1, false}, {0, false}, {0, true},
+                                                   {-1, false}, {-1, false}, {1, false}, {4, true}};
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    EXPECT_EQ(clashes[i].has_value(), expected[i]) << paths[i];
+    const auto& [other, inside] = expected[i];
+    ASSERT_EQ(clashes[i].has_value(), other >= 0) << paths[i];
+    if (!clashes[i]) continue;
+    EXPECT_EQ(clashes[i]->with, static_cast<std::size_t>(other)) << paths[i];
+    EXPECT_EQ(clashes[i]->insideItsOutput, inside) << paths[i];
   }
-  EXPECT_EQ(*clashes[2], "its output would be that of a.ap");
-  EXPECT_EQ(*clashes[3], "it lies where a.ap is unpacked");
 }
 
 TEST(MemberPathsTest, SecondAndLaterUsersOfANameGetNumberedVariants) {

@@ -108,7 +108,7 @@ class Unpacker {
     }
     outcome.attempted = true;
     if (clashes_[index]) {
-      outcome.warnings.push_back(file.shownPath + ": not unpacked: " + *clashes_[index]);
+      outcome.warnings.push_back(file.shownPath + ": not unpacked: " + clashText(*clashes_[index]));
     } else if (input.state != ReadInput::State::read) {
       const bool unreadable = input.state == ReadInput::State::unreadable;
       outcome.warnings.push_back(file.shownPath + ": " +
@@ -136,9 +136,11 @@ class Unpacker {
     outcome.members = image.members.size();
     if (outcome.written) {
       outcome.manifestEntry = describeInput(image, file.relativePath, plan.memberFiles);
+      const std::string written = outcome.members == 0
+                                      ? "nothing written"
+                                      : counted(outcome.bytes, "byte") + " written to " + shown(plan.outputPath);
       outcome.results.push_back(file.shownPath + ": " + formatTitle(image.format) + ", " +
-                                counted(outcome.members, "member") + ", " + counted(outcome.bytes, "byte") +
-                                " written to " + shown(plan.outputPath));
+                                counted(outcome.members, "member") + ", " + written);
     }
   }
 
@@ -187,6 +189,12 @@ class Unpacker {
     return std::nullopt;
   }
 
+  std::string clashText(const OutputClash& clash) const {
+    const std::string& other = inputs_.files[clash.with].shownPath;
+    return clash.insideItsOutput ? "it lies where " + other + " is unpacked"
+                                 : "its output would be that of " + other;
+  }
+
   fs::path target(const std::string& relativePath) const { return outputFolder_ / pathFromUtf8(relativePath); }
 
   std::string shown(const std::string& relativePath) const {
@@ -210,7 +218,7 @@ class Unpacker {
   const fs::path outputFolder_;
   const InputList inputs_;
   std::set<fs::path> inputLocations_;
-  std::vector<std::optional<std::string>> clashes_;
+  std::vector<std::optional<OutputClash>> clashes_;
   ProgressDisplay* progress_ = nullptr;
   std::size_t reported_ = 0;
   std::size_t filesAttempted_ = 0;
