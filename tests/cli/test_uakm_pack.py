@@ -7,15 +7,14 @@ depend on unpack's naming rule.
 """
 import json
 import os
-import struct
 from dataclasses import dataclass
 from pathlib import Path
 
 import pytest
 
 import test_faults as faults
-from conftest import ON_WINDOWS_BUILD, RUN_PREFIX, files_in
-from test_lzw_archive import boundary_input, compress, header, packed, stored, varied_bytes
+from conftest import files_in
+from test_lzw_archive import boundary_input, compress, packed, stored, varied_bytes
 from test_murkle import DBE_HEADER
 from test_tolvane import ap_archive
 
@@ -111,14 +110,14 @@ class Unpacked:
         (self.folder / MANIFEST).write_text(json.dumps(self.manifest, indent=2))
 
 
-def unpack(run, workdir, files, *options, folder="unpacked"):
+def unpack(run, workdir, files, *options, folder="unpacked", status=0):
     """Writes `files` into a folder of their own and unpacks them all."""
     source = workdir / "source"
     source.mkdir(exist_ok=True)
     for name, data in files.items():
         (source / name).write_bytes(data)
     result = run("uakm", "unpack", "-C", workdir / folder, *options, *files, cwd=source)
-    assert result.status == 0, (result.stdout, result.stderr)
+    assert result.status == status, (result.stdout, result.stderr)
     manifest = json.loads((workdir / folder / MANIFEST).read_text(encoding="utf-8"))
     return Unpacked(workdir / folder, manifest)
 
@@ -295,6 +294,36 @@ def test_edited_dbe_file_and_code_stream_are_what_murkle_and_lzw_decode(run, wor
     assert lzw_decodes(run, workdir, packed_file(unpacked, out, "plain.lzw")) == TEXT[:100]
 
 
+def test_renamed_and_reflagged_members_with_their_content_unchanged(run, workdir):
+    unpacked = unpack(run, workdir, {"mixed.arc": SOUND_FILES["mixed.arc"]})
+    members = unpacked.entry("mixed.arc")["members"]
+    members[0]["name"] = "RENAMED.TXT"
+    members[0]["compressed"] = True
+    members[1]["compressed"] = False
+    del members[2]["layout"]  # a fresh header
+    unpacked.save()
+    result, out = pack(run, unpacked)
+    assert result.status == 0, (result.stdout, result.stderr)
+    assert lzw_unpacks(run, workdir, packed_file(unpacked, out, "mixed.arc")) == {
+        "RENAMED.TXT": TEXT, "picture.raw": PICTURE, "empty.dat": b"", "tiny.bin": b"x"}
+
+
+def test_a_damaged_input_comes_back_as_it_was_until_its_damaged_member_is_edited(run, workdir):
+    cut_stream = compress(TEXT)[:-40]
+    damaged = stored("first", b"kept").raw + packed("cut", TEXT, stream=cut_stream).raw
+    unpacked = unpack(run, workdir, {"cut.arc": damaged}, status=1)
+    assert [m["damaged"] for m in unpacked.entry("cut.arc")["members"]] == [False, True]
+
+    result, out = pack(run, unpacked)
+    assert result.status == 0, (result.stdout, result.stderr)
+    assert packed_file(unpacked, out, "cut.arc") == damaged
+
+    edit_member(unpacked, "cut.arc", 1, TEXT)
+    result, out = pack(run, unpacked, "--force")
+    assert result.status == 0, (result.stdout, result.stderr)
+    assert lzw_unpacks(run, workdir, packed_file(unpacked, out, "cut.arc")) == {"first": b"kept", "cut": TEXT}
+
+
 # Refusals ----------------------------------------------------------------
 
 def set_field(name, index, field, value):
@@ -433,7 +462,6 @@ def test_an_existing_file_is_replaced_only_with_force(run, workdir):
     assert files_in(out) == [target.name]
 
 
-@pytest.mark.skipif(ON_WINDOWS_BUILD and not RUN_PREFIX, reason="mounting a tmpfs needs Linux")
 @pytest.mark.parametrize("old_target", [None, b"the file as it was"])
 def test_a_full_disk_leaves_the_target_as_it_was(run, workdir, small_disk, old_target):
     big = varied_bytes(200000, 5)
@@ -443,7 +471,7 @@ def test_a_full_disk_leaves_the_target_as_it_was(run, workdir, small_disk, old_t
         target.write_bytes(old_target)
     result, _ = pack(run, unpacked, "--force", out=small_disk)
     assert result.status == 1
-    assert said(result, unpacked.entry("big.ap")["path"]), (result.stdout, result.stderr)
+    assert said(result, unpacked.entry("big.ap")["path"], "cannot write"), (result.stdout, result.stderr)
     if old_target is None:
         assert files_in(small_disk) == []
     else:
@@ -458,3 +486,4 @@ def test_usage_errors_have_status_2(run, workdir):
 
 small_disk = faults.small_disk
 tmpfs = faults.tmpfs
+
