@@ -126,7 +126,9 @@ def pack(run, unpacked, *options, inputs=(), out=None):
     """Packs into `out` (a new folder beside the unpacked one by default)."""
     out = out or unpacked.folder.parent / "packed"
     out.mkdir(exist_ok=True)
-    return run("uakm", "pack", "-C", out, *options, unpacked.folder, *inputs), out
+    # DIR relative: on Windows an argument that begins with "/" reads as an option.
+    return run("uakm", "pack", "-C", out, *options, unpacked.folder.name, *inputs,
+               cwd=unpacked.folder.parent), out
 
 
 def packed_file(unpacked, out, name):
