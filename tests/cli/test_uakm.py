@@ -618,3 +618,13 @@ def test_a_write_that_fails_is_reported_and_the_other_inputs_go_on(run, workdir)
     assert err_lines(result) == ["a.lzw: cannot write a.lzw.unpacked: No space left on device"]
     assert (workdir / "b.lzw.unpacked").read_bytes() == b"b"
     assert list(manifest_inputs(workdir)) == ["b.lzw"], "only what was written is in the manifest"
+
+
+def test_files_passed_over_clash_with_nothing(run, workdir):
+    for side in ("x", "y"):
+        (workdir / side / "GAME").mkdir(parents=True)
+        (workdir / side / "GAME" / "notes.txt").write_bytes(b"not a game file")
+    put(workdir / "x" / "GAME", [stream("a.lzw", b"a")])
+    result = uakm(run, "unpack", "-C", "out", "x/GAME", "y/GAME")
+    assert (result.status, result.stderr) == (0, b"")
+    assert tree(workdir / "out" / "GAME") == {"a.lzw.unpacked": b"a"}
