@@ -53,6 +53,16 @@ std::vector<Bytes> entryArchiveSeeds() {
   };
 }
 
+// With the sound archives that uakm's own tests are built from, whose every
+// layout the walk must read as uakm does.
+std::vector<Bytes> entryArchiveSeedsAndSoundArchives() {
+  std::vector<Bytes> seeds = entryArchiveSeeds();
+  for (Bytes& file : uakm::test_files::soundFiles()) {
+    if (!file.empty() && file[0] == 0x1A) seeds.push_back(std::move(file));
+  }
+  return seeds;
+}
+
 // An AP archive: the count and the offsets, then `dataSize` bytes that
 // differ from their neighbours.
 Bytes apArchive(const std::vector<std::int32_t>& offsets, std::size_t dataSize) {
@@ -72,6 +82,8 @@ std::vector<Bytes> apArchiveSeeds() {
       apArchive({10, 500}, 2),             // a member past the end
       apArchive({-4, 10}, 4),              // a negative offset
       Bytes{3, 0, 14, 0, 0},               // ends inside the table
+      uakm::test_files::apArchive({text("one"), text("two")}, text("gap"), text("trailing")),
+      uakm::test_files::apFile({0, 14, 16}, text("ab")),  // member 1 covers the table
   };
 }
 
@@ -90,7 +102,7 @@ std::vector<Bytes> packRoundTripSeeds() {
 std::vector<Bytes> seedCorpus(std::string_view target) {
   if (target == "decode") return decodeSeeds();
   if (target == "round_trip") return roundTripSeeds();
-  if (target == "entry_archive") return entryArchiveSeeds();
+  if (target == "entry_archive") return entryArchiveSeedsAndSoundArchives();
   if (target == "ap_archive") return apArchiveSeeds();
   if (target == "pack_round_trip") return packRoundTripSeeds();
   return {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/memory_codec.h"
+#include "thread_tables.h"
 
 namespace uakm {
 
@@ -33,7 +34,7 @@ StreamScan decodeMember(lzw::CodeTable& table, std::span<const std::uint8_t> res
 
 void keepStream(Member& member, std::span<const std::uint8_t> extent) {
   member.storedLength = extent.size();
-  const Bytes fresh = lzw::encodeBytes(member.content);
+  const Bytes fresh = encodeContent(member.content);
   if (fresh.size() <= extent.size() && std::equal(fresh.begin(), fresh.end(), extent.begin())) {
     member.layout.stream.reset();
     member.layout.afterStream.assign(extent.begin() + static_cast<std::ptrdiff_t>(fresh.size()), extent.end());

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "codec/memory_codec.h"
 #include "image_packers.h"
+#include "thread_tables.h"
 
 namespace uakm {
 
@@ -24,9 +24,9 @@ bool readsBackAsItsMembers(const FileImage& image, const Bytes& file) {
 }  // namespace
 
 Bytes memberStream(const Member& member, bool keepRecorded) {
-  if (!keepRecorded) return lzw::encodeBytes(member.content);
+  if (!keepRecorded) return encodeContent(member.content);
   if (member.layout.stream) return *member.layout.stream;
-  Bytes stream = lzw::encodeBytes(member.content);
+  Bytes stream = encodeContent(member.content);
   stream.insert(stream.end(), member.layout.afterStream.begin(), member.layout.afterStream.end());
   return stream;
 }

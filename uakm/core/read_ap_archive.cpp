@@ -1,5 +1,7 @@
 // The walk of Tolvane through an AP archive, in memory: it stops where
 // Tolvane's run would end with a failure, after creating that member's file.
+#include <algorithm>
+
 #include "formats/ap_table.h"
 #include "image_readers.h"
 

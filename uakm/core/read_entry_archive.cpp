@@ -1,10 +1,10 @@
 // The walk of `lzw d` through an entry archive, in memory.
 #include <algorithm>
-#include <memory>
 
 #include "compressed_member.h"
 #include "formats/entry_header.h"
 #include "image_readers.h"
+#include "thread_tables.h"
 
 namespace uakm {
 
@@ -41,7 +41,7 @@ HeaderSearch findHeader(std::span<const std::uint8_t> file, std::size_t at, bool
 class EntryArchiveWalk {
  public:
   explicit EntryArchiveWalk(std::span<const std::uint8_t> file)
-      : file_(file), table_(std::make_unique<lzw::CodeTable>()) {
+      : file_(file), table_(resetDecodingTable()) {
     image_.format = Format::entryArchive;
   }
 
@@ -82,7 +82,7 @@ class EntryArchiveWalk {
       mayStartLater = false;
       return member.dataOffset + copyStored(header.size, rest, index, member);
     }
-    const StreamScan scan = decodeMember(*table_, rest, member.dataOffset, index, member, image_.problems);
+    const StreamScan scan = decodeMember(table_, rest, member.dataOffset, index, member, image_.problems);
     pending_ = index;
     mayStartLater = scan.endTookFreshByte;
     return member.dataOffset + scan.length - (scan.endTookFreshByte ? 1 : 0);
@@ -112,7 +112,7 @@ class EntryArchiveWalk {
   }
 
   std::span<const std::uint8_t> file_;
-  std::unique_ptr<lzw::CodeTable> table_;
+  lzw::CodeTable& table_;
   FileImage image_;
   std::optional<std::size_t> pending_;
 };

@@ -1,23 +1,22 @@
 // DBE files and bare code streams: one compressed member each, decoded with a
 // fresh table as `lzw d` (and through it Murkle) decodes it.
-#include <memory>
 
 #include "compressed_member.h"
 #include "formats/dbe_header.h"
 #include "formats/entry_header.h"
 #include "image_readers.h"
+#include "thread_tables.h"
 
 namespace uakm {
 
 namespace {
 
 void readStreamMember(FileImage& image, std::span<const std::uint8_t> file, std::size_t offset) {
-  auto table = std::make_unique<lzw::CodeTable>();
   Member& member = image.members.emplace_back();
   member.compressed = true;
   member.dataOffset = offset;
   const auto rest = file.subspan(offset);
-  decodeMember(*table, rest, offset, 0, member, image.problems);
+  decodeMember(resetDecodingTable(), rest, offset, 0, member, image.problems);
   keepStream(member, rest);
 }
 

@@ -94,7 +94,14 @@ std::vector<Bytes> soundFiles() {
   const Bytes twoClears{0x00, 0x01, 0x06, 0x09, 0x08};
   Bytes longName = entryMember("ABCDEFGHIJKLMNOPQRSTUVWXYZ0ab", false, {}, 0);
   longName = concatenated({Bytes(longName.begin(), longName.begin() + 48), encoded(text("long"))});
+  // Bytes no reader looks at: after the name's terminator and in the tail;
+  // and a compressedSize that does not match the stream.
+  Bytes oddHeader = packedMember("odd.bin", corners[3]);
+  oddHeader[12] = 0x99;
+  oddHeader[40] = 0x42;
+  oddHeader[25] ^= 0x10;
   std::vector<Bytes> files = {
+      concatenated({oddHeader, storedMember("b", text("b"))}),
       concatenated({storedMember("a.txt", text("stored bytes")), packedMember("lines", corners[5]),
                     packedMember("up", corners[3]), storedMember("empty", {})}),
       concatenated({packedMember("same", corners[2]), packedMember("same", corners[4])}),
