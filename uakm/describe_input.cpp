@@ -10,7 +10,8 @@ namespace {
 
 nlohmann::json problemJson(const Problem& problem) {
   nlohmann::json json;
-  json["member"] = problem.member ? nlohmann::json(*problem.member) : nlohmann::json(nullptr);
+  // Numbered 1 up, as list and verify number members.
+  json["member"] = problem.member ? nlohmann::json(*problem.member + 1) : nlohmann::json(nullptr);
   json["offset"] = problem.offset;
   json["what"] = problem.what;
   return json;

@@ -10,8 +10,6 @@
 
 namespace uakm {
 
-namespace {
-
 // In pieces, so that a file whose size is not known in advance (a pipe, a
 // device) is read whole too.
 std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::string& error) {
@@ -25,7 +23,9 @@ std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::s
   }
   while (file) {
     const std::size_t had = bytes.size();
-    bytes.resize(had + std::max(kPiece, bytes.capacity() - had));
+    // A file of known size is read in one piece of just that size: many
+    // small files must not each cost a large zero-filled buffer.
+    bytes.resize(had + (bytes.capacity() > had ? bytes.capacity() - had : kPiece));
     file.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(bytes.size() - had));
     bytes.resize(had + static_cast<std::size_t>(file.gcount()));
   }
@@ -33,8 +33,6 @@ std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::s
   error = errno ? std::generic_category().message(errno) : "it could not be read whole";
   return std::nullopt;
 }
-
-}  // namespace
 
 ReadInput readInput(const InputFile& input, std::optional<Format> forced) {
   ReadInput result;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,9 @@ struct ReadInput {
   std::uint64_t size = 0;  // of the file, in bytes
   std::string error;       // when unreadable: why
 };
+
+// The bytes of the file at `location`, or nothing and `error` says why.
+std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::string& error);
 
 // The format is told by the content; `forced` overrides it for files named on
 // the command line.

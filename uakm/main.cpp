@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   uakm::addListCommand(app, chosen);
   uakm::addVerifyCommand(app, chosen);
   uakm::addUnpackCommand(app, chosen);
+  uakm::addPackCommand(app, chosen);
 
   int status = uakm::werePathsDropped(app, arguments) ? uakm::unpackBesideThemselves(arguments)
                                                       : parseAndRun(app, arguments, chosen);

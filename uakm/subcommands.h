@@ -14,5 +14,6 @@ using CommandRun = std::function<int()>;
 void addListCommand(CLI::App& app, CommandRun& chosen);
 void addVerifyCommand(CLI::App& app, CommandRun& chosen);
 void addUnpackCommand(CLI::App& app, CommandRun& chosen);
+void addPackCommand(CLI::App& app, CommandRun& chosen);
 
 }  // namespace uakm
