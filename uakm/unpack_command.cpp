@@ -100,8 +100,8 @@ class Unpacker {
   InputOutcome unpackInput(std::size_t index) {
     const InputFile& file = inputs_.files[index];
     InputOutcome outcome;
-    ReadInput input;
-    if (!clashes_[index]) input = readInput(file, options_.format);
+    // Read even when it clashes: a file that is passed over clashes with nothing.
+    const ReadInput input = readInput(file, options_.format);
     if (input.state == ReadInput::State::notRecognised && !file.named) {
       progress_->fileDone();
       return outcome;
@@ -149,7 +149,7 @@ class Unpacker {
     for (std::size_t i = 0; i < image.members.size(); ++i) {
       const Bytes& content = image.members[i].content;
       if (const std::optional<std::string> error = writeFile(target(plan.memberFiles[i]), content)) {
-        outcome.warnings.push_back(file.shownPath + ": cannot write " + plan.memberFiles[i] + ": " + *error);
+        outcome.warnings.push_back(file.shownPath + ": cannot write " + shown(plan.memberFiles[i]) + ": " + *error);
         return false;
       }
       outcome.bytes += content.size();
@@ -168,7 +168,7 @@ class Unpacker {
         std::error_code error;
         const fs::file_status status = fs::status(outputFolder_ / folder, error);
         if (fs::exists(status) && !fs::is_directory(status)) {
-          return utf8FromPath((outputFolder_ / folder).lexically_normal()) + " is a file, where a folder has to be";
+          return shown(genericUtf8FromPath(folder)) + " is a file, where a folder has to be";
         }
       }
       if (std::optional<std::string> obstacle = obstacleAt(memberFile)) return obstacle;

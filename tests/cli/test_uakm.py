@@ -595,3 +595,36 @@ def read_all(descriptor, into):
         if not chunk:
             return
         into.extend(chunk)
+
+
+def test_names_outside_every_code_page_reach_the_files(run, workdir):
+    # Windows hands them over only in the wide command line.
+    name = "\u65e5\u672c \u0159.lzw"
+    put(workdir, [stream(name, b"from a wide name"), stream("\u0159/x.lzw", b"inside")])
+    result = uakm(run, "unpack", "-C", "\u00e9", name, "\u0159")
+    assert result.status == 0
+    assert tree(workdir / "\u00e9") == {
+        name + ".unpacked": b"from a wide name", "\u0159/x.lzw.unpacked": b"inside",
+        MANIFEST: (workdir / "\u00e9" / MANIFEST).read_bytes()}
+    assert list(manifest_inputs(workdir / "\u00e9")) == [name, "\u0159/x.lzw"]
+
+
+@pytest.mark.skipif(ON_WINDOWS_BUILD or not Path("/dev/full").exists(), reason="needs /dev/full and symlinks")
+def test_a_write_that_fails_is_reported_and_the_other_inputs_go_on(run, workdir):
+    put(workdir, [stream("a.lzw", varied_bytes(20000, 5)), stream("b.lzw", b"b")])
+    os.symlink("/dev/full", workdir / "a.lzw.unpacked")
+    result = uakm(run, "unpack", "--force", "a.lzw", "b.lzw")
+    assert result.status == 1
+    assert err_lines(result) == ["a.lzw: cannot write a.lzw.unpacked: No space left on device"]
+    assert (workdir / "b.lzw.unpacked").read_bytes() == b"b"
+    assert list(manifest_inputs(workdir)) == ["b.lzw"], "only what was written is in the manifest"
+
+
+def test_files_passed_over_clash_with_nothing(run, workdir):
+    for side in ("x", "y"):
+        (workdir / side / "GAME").mkdir(parents=True)
+        (workdir / side / "GAME" / "notes.txt").write_bytes(b"not a game file")
+    put(workdir / "x" / "GAME", [stream("a.lzw", b"a")])
+    result = uakm(run, "unpack", "-C", "out", "x/GAME", "y/GAME")
+    assert (result.status, result.stderr) == (0, b"")
+    assert tree(workdir / "out" / "GAME") == {"a.lzw.unpacked": b"a"}
