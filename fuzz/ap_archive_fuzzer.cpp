@@ -6,7 +6,7 @@
 // table says: every member before the walk stops is a byte-for-byte copy of
 // its stretch of the archive; the member at which it stops is left empty, or
 // not created at all when its end entry lies past the archive's end; nothing
-// after it exists.
+// after it exists. uakm reads the same members, one for each file.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -19,6 +19,7 @@
 #include "scratch_folder.h"
 #include "tolvane/archive_split.h"
 #include "tolvane/member_name.h"
+#include "uakm/core/file_image.h"
 
 namespace {
 
@@ -86,6 +87,17 @@ bool requireMemberFiles(std::span<const std::uint8_t> archive) {
   return true;
 }
 
+void requireMembersAsUakmReadsThem(std::span<const std::uint8_t> archive) {
+  const uakm::FileImage image = uakm::readImage(archive, uakm::Format::ap);
+  for (std::size_t i = 0; i < image.members.size(); ++i) {
+    const auto number = static_cast<std::int32_t>(i + 1);
+    require(readFile(tolvane::MemberFileName(kArchiveName, number)) == image.members[i].content,
+            "each member file holds what uakm reads for it");
+  }
+  const auto next = static_cast<std::int32_t>(image.members.size() + 1);
+  require(!readFile(tolvane::MemberFileName(kArchiveName, next)), "uakm reads every member file");
+}
+
 }  // namespace
 
 // No archive the fuzzer makes holds a member of 64 MiB, so a block that large
@@ -113,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     failed = true;
   }
   require(requireMemberFiles(archive) != failed, "the walk fails exactly where a member cannot be read");
+  requireMembersAsUakmReadsThem(archive);
   require(readFile(kArchiveName) == Bytes(archive.begin(), archive.end()), "the archive is never changed");
   folder.requireNothingOutside();
   return 0;

@@ -5,40 +5,22 @@
 
 #include "codec/boundary_end_input.h"
 #include "codec/memory_codec.h"
-#include "lzw/entry_header.h"
+#include "uakm/core/test_files.h"
 
 namespace fuzz {
 
 namespace {
 
-Bytes text(std::string_view characters) { return Bytes(characters.begin(), characters.end()); }
-
-Bytes concatenated(std::initializer_list<Bytes> parts) {
-  std::size_t size = 0;
-  for (const Bytes& part : parts) size += part.size();
-  Bytes whole(size);
-  auto next = whole.begin();
-  for (const Bytes& part : parts) next = std::copy(part.begin(), part.end(), next);
-  return whole;
-}
-
-void placeLittleEndian(Bytes& bytes, std::size_t offset, std::uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
+using uakm::test_files::concatenated;
+using uakm::test_files::entryMember;
+using uakm::test_files::packedMember;
+using uakm::test_files::storedMember;
+using uakm::test_files::text;
 
 // Inputs that pass through the codec's corners: the empty input, a code equal
 // to nextCode (ABABABA), the width growing before END (255 ascending bytes),
 // ever longer runs, and a table that fills up.
-std::vector<Bytes> plainInputs() {
-  Bytes ascending;
-  for (int byte = 0; byte < 255; ++byte) ascending.push_back(static_cast<std::uint8_t>(byte));
-  Bytes lines;
-  for (int line = 0; line < 120; ++line) {
-    const std::string words = "line " + std::to_string(line * 7919 % 1000) + ": the code table\n";
-    lines.insert(lines.end(), words.begin(), words.end());
-  }
-  return {Bytes{}, text("A"), text("ABABABA"), ascending, Bytes(3000, 'x'), lines};
-}
+std::vector<Bytes> plainInputs() { return uakm::test_files::cornerContents(); }
 
 std::vector<Bytes> decodeSeeds() {
   std::vector<Bytes> seeds;
@@ -55,57 +37,39 @@ std::vector<Bytes> decodeSeeds() {
   return seeds;
 }
 
-// An entry archive member: the 48-byte header, then its data. The name goes
-// into the header last, so a long one runs over the fields after it.
-Bytes entryMember(std::string_view name, bool compressed, const Bytes& data,
-                  std::int32_t size) {
-  Bytes header(lzw::kEntryHeaderSize, 0);
-  header[0] = 0x1A;
-  header[1] = 'E';
-  header[2] = 'A';
-  header[20] = compressed ? 1 : 0;
-  placeLittleEndian(header, 21, static_cast<std::uint32_t>(size), 4);
-  placeLittleEndian(header, 25, static_cast<std::uint32_t>(data.size()), 4);
-  header[29] = '0';
-  std::copy(name.begin(), name.end(), header.begin() + 3);
-  return concatenated({header, data});
-}
-
-Bytes stored(std::string_view name, const Bytes& data) {
-  return entryMember(name, false, data, static_cast<std::int32_t>(data.size()));
-}
-
-Bytes packed(std::string_view name, const Bytes& data) {
-  return entryMember(name, true, lzw::encodeBytes(data), static_cast<std::int32_t>(data.size()));
-}
-
 std::vector<Bytes> entryArchiveSeeds() {
   const std::vector<Bytes> inputs = plainInputs();
   const Bytes boundary = lzw::boundaryEndInput();
   return {
-      concatenated({stored("a.txt", text("stored bytes")), packed("b.raw", inputs[5]),
-                    packed("c.raw", inputs[3]), stored("empty", {})}),
-      concatenated({packed("same", inputs[2]), packed("same", inputs[4])}),
-      concatenated({packed("edge", boundary), stored("after", text("next member"))}),
-      concatenated({packed("last", boundary)}),
-      concatenated({entryMember("minus", false, {}, -1), stored("seventeen_chars.x", text("x"))}),
-      concatenated({stored("../up", text("x")), stored("/abs", text("x")), stored("c:drive", {}),
-                    stored("sub/x", text("x")), stored("ok", text("x"))}),
-      concatenated({stored("short", text("x")), Bytes{0x1A, 'E', 'A', 'n'}}),
+      concatenated({storedMember("a.txt", text("stored bytes")), packedMember("b.raw", inputs[5]),
+                    packedMember("c.raw", inputs[3]), storedMember("empty", {})}),
+      concatenated({packedMember("same", inputs[2]), packedMember("same", inputs[4])}),
+      concatenated({packedMember("edge", boundary), storedMember("after", text("next member"))}),
+      concatenated({packedMember("last", boundary)}),
+      concatenated({entryMember("minus", false, {}, -1), storedMember("seventeen_chars.x", text("x"))}),
+      concatenated({storedMember("../up", text("x")), storedMember("/abs", text("x")), storedMember("c:drive", {}),
+                    storedMember("sub/x", text("x")), storedMember("ok", text("x"))}),
+      concatenated({storedMember("short", text("x")), Bytes{0x1A, 'E', 'A', 'n'}}),
   };
 }
 
-// An AP archive: a 16-bit count, then that many 32-bit offsets, then data.
+// With the sound archives that uakm's own tests are built from, whose every
+// layout the walk must read as uakm does.
+std::vector<Bytes> entryArchiveSeedsAndSoundArchives() {
+  std::vector<Bytes> seeds = entryArchiveSeeds();
+  for (Bytes& file : uakm::test_files::soundFiles()) {
+    if (!file.empty() && file[0] == 0x1A) seeds.push_back(std::move(file));
+  }
+  return seeds;
+}
+
+// An AP archive: the count and the offsets, then `dataSize` bytes that
+// differ from their neighbours.
 Bytes apArchive(const std::vector<std::int32_t>& offsets, std::size_t dataSize) {
-  Bytes archive(2 + 4 * offsets.size() + dataSize);
-  placeLittleEndian(archive, 0, static_cast<std::uint32_t>(offsets.size()), 2);
-  for (std::size_t i = 0; i < offsets.size(); ++i) {
-    placeLittleEndian(archive, 2 + 4 * i, static_cast<std::uint32_t>(offsets[i]), 4);
-  }
-  for (std::size_t i = 2 + 4 * offsets.size(); i < archive.size(); ++i) {
-    archive[i] = static_cast<std::uint8_t>(i * 37);
-  }
-  return archive;
+  Bytes data(dataSize);
+  const std::size_t tableEnd = 2 + 4 * offsets.size();
+  for (std::size_t i = 0; i < dataSize; ++i) data[i] = static_cast<std::uint8_t>((tableEnd + i) * 37);
+  return uakm::test_files::apFile(offsets, data);
 }
 
 std::vector<Bytes> apArchiveSeeds() {
@@ -118,18 +82,29 @@ std::vector<Bytes> apArchiveSeeds() {
       apArchive({10, 500}, 2),             // a member past the end
       apArchive({-4, 10}, 4),              // a negative offset
       Bytes{3, 0, 14, 0, 0},               // ends inside the table
+      uakm::test_files::apArchive({text("one"), text("two")}, text("gap"), text("trailing")),
+      uakm::test_files::apFile({0, 14, 16}, text("ab")),  // member 1 covers the table
   };
 }
 
 std::vector<Bytes> roundTripSeeds() { return plainInputs(); }
+
+// Sound files of every format, and some damaged ones to start from.
+std::vector<Bytes> packRoundTripSeeds() {
+  std::vector<Bytes> seeds = uakm::test_files::soundFiles();
+  for (Bytes& file : uakm::test_files::apArchivesCoveringTheTable()) seeds.push_back(std::move(file));
+  for (Bytes& file : entryArchiveSeeds()) seeds.push_back(std::move(file));
+  return seeds;
+}
 
 }  // namespace
 
 std::vector<Bytes> seedCorpus(std::string_view target) {
   if (target == "decode") return decodeSeeds();
   if (target == "round_trip") return roundTripSeeds();
-  if (target == "entry_archive") return entryArchiveSeeds();
+  if (target == "entry_archive") return entryArchiveSeedsAndSoundArchives();
   if (target == "ap_archive") return apArchiveSeeds();
+  if (target == "pack_round_trip") return packRoundTripSeeds();
   return {};
 }
 

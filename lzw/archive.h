@@ -4,10 +4,11 @@
 
 #include "codec/byte_io.h"
 #include "codec/code_table.h"
+#include "formats/entry_header.h"
 
 namespace lzw {
 
-inline constexpr int kArchiveMark = 0x1A;
+using formats::kArchiveMark;
 
 // Writes every member of the archive that `input` holds into the working
 // folder under its stored name, decoding compressed members through `dic`.

@@ -1,40 +1,18 @@
-// The 48-byte header in front of every member of an entry archive.
-//
-//   offset  size  field
-//    0       1    mark (0x1A in the first header; never examined here)
-//    1       2    "EA"
-//    3      17    name, zero-terminated; a longer name runs over the fields after it
-//   20       1    compressed: 0 stored, anything else a code stream follows
-//   21       4    size: bytes after unpacking, signed little-endian
-//   25       4    compressedSize: length of the code stream, only printed
-//   29       1    "0"
-//   30      18    not read
+// The 48-byte header in front of every member of an entry archive
+// (formats/entry_header.h), and how the walk of `lzw d` reads the next one.
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
 #include <optional>
-#include <string>
 
 #include "codec/byte_io.h"
+#include "formats/entry_header.h"
 
 namespace lzw {
 
-inline constexpr std::size_t kEntryHeaderSize = 48;
-
-using EntryHeaderBytes = std::array<std::uint8_t, kEntryHeaderSize>;
-
-struct EntryHeader {
-  std::string name;
-  bool compressed = false;
-  std::int32_t size = 0;
-  std::int32_t compressedSize = 0;
-};
-
-// The header that `bytes` hold, or nothing when they fail the header test:
-// a wrong "EA" or "0", or a name without its terminating zero.
-std::optional<EntryHeader> parseEntryHeader(const EntryHeaderBytes& bytes);
+using formats::EntryHeader;
+using formats::EntryHeaderBytes;
+using formats::kEntryHeaderSize;
+using formats::parseEntryHeader;
 
 struct HeaderRead {
   std::optional<EntryHeader> header;  // set when a sound header was read

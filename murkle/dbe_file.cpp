@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "formats/dbe_header.h"
+#include "formats/entry_header.h"
 #include "platform/failure_report.h"
 #include "platform/heap_block.h"
 
@@ -11,9 +13,7 @@ namespace {
 
 using platform::check;
 
-constexpr std::uint32_t kDbeMagic = 0x4244;  // "DB": 0x44 first, 0x42 second
-constexpr std::int32_t kHeaderSize = 16;
-constexpr std::uint8_t kArchiveMark = 0x1A;
+constexpr std::int32_t kHeaderSize = formats::kDbeHeaderSize;
 
 // The payload's length, negative for a file shorter than the header. Sizes
 // of 2 GiB and more do not fit; the subtraction wraps instead of overflowing.
@@ -28,7 +28,7 @@ bool HasDbeMagic(platform::File& zdroj) {
   std::uint8_t bytes[2];
   check(zdroj.read(bytes, sizeof bytes));
   const std::uint32_t kontrola = bytes[0] | bytes[1] << 8;
-  return kontrola == kDbeMagic;
+  return kontrola == formats::kDbeMagic;
 }
 
 bool PayloadLooksLikeArchive(platform::File& zdroj) {
@@ -36,7 +36,7 @@ bool PayloadLooksLikeArchive(platform::File& zdroj) {
   std::uint8_t first = 0;
   check(zdroj.seek(kHeaderSize));
   check(zdroj.read(&first, 1));
-  return first == kArchiveMark;
+  return first == formats::kArchiveMark;
 }
 
 void CopyPayload(platform::File& zdroj, const std::string& TempName) {

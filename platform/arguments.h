@@ -13,4 +13,9 @@ namespace platform {
 // ones after it move up by one.
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// The arguments as the C runtime splits the command line, every one kept,
+// empty ones too, in UTF-8: on Windows from the command line in UTF-16, so
+// names outside the ANSI code page come through whole.
+std::vector<std::string> utf8Arguments(int argc, char** argv);
+
 }  // namespace platform

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "console.h"
-#include "io_code_win32.h"
+#include "handle_write_win32.h"
 #include "wide_text_win32.h"
 
 namespace platform {
@@ -33,18 +33,6 @@ StandardOutput& standardOutput() {
   return output;
 }
 
-IoStatus writeAll(HANDLE handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD moved = 0;
-    if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &moved, nullptr)) {
-      return lastRefusal({});
-    }
-    if (moved == 0) return {kDiskFull, {}};
-    bytes.remove_prefix(moved);
-  }
-  return {};
-}
-
 }  // namespace
 
 IoStatus writeConsoleLine(std::string_view text) {
@@ -59,7 +47,7 @@ IoStatus flushConsole() {
   StandardOutput& output = standardOutput();
   // Whatever happens, the bytes are not offered twice.
   const std::string bytes = std::exchange(output.heldBack, {});
-  return writeAll(output.handle, bytes);
+  return writeAllToHandle(output.handle, bytes);
 }
 
 }  // namespace platform

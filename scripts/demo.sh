@@ -30,3 +30,33 @@ ls -l sample.dbe sample.raw
 tail -c +17 sample.dbe > sample.payload
 "$bin/lzw" d sample.payload sample.expected >/dev/null
 cmp sample.raw sample.expected && echo "sample.raw holds what lzw decodes from the DBE file's payload"
+
+step "uakm list: what the sample files hold, without unpacking them"
+"$bin/uakm" list sample.ap sample.dbe sample.lzw
+step "uakm verify: decode everything in memory and say whether it is sound"
+"$bin/uakm" verify sample.ap sample.dbe sample.lzw
+step "uakm unpack: all of them at once into unpacked/, with a manifest"
+"$bin/uakm" unpack -C unpacked sample.ap sample.dbe sample.lzw
+ls -l unpacked unpacked/sample.ap.unpacked
+for member in sample.ap_*.UAKM; do cmp "$member" "unpacked/sample.ap.unpacked/$member"; done &&
+  cmp sample.raw unpacked/sample.dbe.raw && cmp sample.out unpacked/sample.lzw.unpacked &&
+  echo "uakm wrote the very bytes that Tolvane, Murkle and lzw d wrote"
+
+step "uakm pack: nothing edited yet, so every file comes back byte for byte"
+"$bin/uakm" pack -C repacked unpacked
+cmp sample.ap repacked/sample.ap && cmp sample.dbe repacked/sample.dbe && cmp sample.lzw repacked/sample.lzw &&
+  echo "repacked/ holds the very bytes of the samples"
+
+step "uakm pack: edit a member of the AP archive and the picture, then pack again"
+edited_member=unpacked/sample.ap.unpacked/sample.ap_01.UAKM
+printf 'A line added by the demo.\n' >> "$edited_member"
+tail -c +2 unpacked/sample.dbe.raw > picture.edited && printf 'X' >> picture.edited
+cp picture.edited unpacked/sample.dbe.raw
+"$bin/uakm" pack -C edited unpacked
+mkdir tools_read && cd tools_read
+cp ../edited/sample.ap ../edited/sample.dbe .
+"$bin/Tolvane" sample.ap >/dev/null
+"$bin/Murkle" sample.dbe sample.raw >/dev/null
+cmp sample.ap_01.UAKM "../$edited_member" && cmp sample.raw ../picture.edited &&
+  echo "Tolvane and Murkle read the edited members back from the packed files"
+cd ..

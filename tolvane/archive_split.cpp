@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "formats/ap_table.h"
 #include "member_name.h"
 #include "platform/console.h"
 #include "platform/failure_report.h"
@@ -16,17 +17,15 @@ using platform::check;
 using platform::File;
 
 std::int32_t ReadCount(File& zdroj) {
-  std::uint8_t bytes[2];
+  std::uint8_t bytes[formats::kApCountSize];
   check(zdroj.read(bytes, sizeof bytes));
-  return bytes[0] | bytes[1] << 8;
+  return formats::apCount(bytes);
 }
 
 std::int32_t ReadOffset(File& zdroj) {
-  std::uint8_t bytes[4];
+  std::uint8_t bytes[formats::kApOffsetSize];
   check(zdroj.read(bytes, sizeof bytes));
-  const std::uint32_t offset = bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                               static_cast<std::uint32_t>(bytes[3]) << 24;
-  return static_cast<std::int32_t>(offset);
+  return formats::apOffset(bytes);
 }
 
 // Falling entries give a negative size, which the read then refuses.

@@ -1,0 +1,15 @@
+// One reader per format behind readImage().
+#pragma once
+
+#include <span>
+
+#include "file_image.h"
+
+namespace uakm {
+
+FileImage readEntryArchive(std::span<const std::uint8_t> file);
+FileImage readApArchive(std::span<const std::uint8_t> file);
+FileImage readDbeFile(std::span<const std::uint8_t> file);
+FileImage readCodeStream(std::span<const std::uint8_t> file);
+
+}  // namespace uakm

@@ -1,0 +1,124 @@
+// The walk of `lzw d` through an entry archive, in memory.
+#include <algorithm>
+
+#include "compressed_member.h"
+#include "formats/entry_header.h"
+#include "image_readers.h"
+#include "thread_tables.h"
+
+namespace uakm {
+
+namespace {
+
+using formats::EntryHeaderBytes;
+using formats::kEntryHeaderSize;
+
+struct HeaderSearch {
+  std::optional<formats::EntryHeader> header;
+  std::size_t at = 0;       // where the header was found, or the walk stopped
+  bool endOfArchive = false;
+};
+
+std::optional<formats::EntryHeader> headerAt(std::span<const std::uint8_t> file, std::size_t at) {
+  if (file.size() < at || file.size() - at < kEntryHeaderSize) return std::nullopt;
+  EntryHeaderBytes bytes;
+  std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), kEntryHeaderSize, bytes.begin());
+  return formats::parseEntryHeader(bytes);
+}
+
+// After a stream whose END took bit 0 of a byte of its own, that byte is
+// either the next header's first byte or a padding byte in front of it.
+HeaderSearch findHeader(std::span<const std::uint8_t> file, std::size_t at, bool mayStartOneByteLater) {
+  if (at >= file.size()) return {std::nullopt, at, true};
+  if (auto header = headerAt(file, at)) return {std::move(header), at, false};
+  if (mayStartOneByteLater) {
+    if (at + 1 == file.size()) return {std::nullopt, file.size(), true};
+    if (auto header = headerAt(file, at + 1)) return {std::move(header), at + 1, false};
+  }
+  return {std::nullopt, at, false};
+}
+
+class EntryArchiveWalk {
+ public:
+  explicit EntryArchiveWalk(std::span<const std::uint8_t> file)
+      : file_(file), table_(resetDecodingTable()) {
+    image_.format = Format::entryArchive;
+  }
+
+  FileImage run() {
+    if (file_.empty() || file_[0] != formats::kArchiveMark) {
+      image_.problems.push_back({std::nullopt, 0, "no entry archive mark 0x1A at the start"});
+    }
+    std::size_t next = 0;
+    bool mayStartLater = false;
+    for (;;) {
+      const HeaderSearch found = findHeader(file_, next, mayStartLater);
+      finishPendingStream(found.at);
+      if (found.endOfArchive) break;
+      if (!found.header) {
+        const bool cut = file_.size() - found.at < kEntryHeaderSize;
+        image_.problems.push_back(
+            {std::nullopt, found.at, cut ? "entry header cut short" : "entry header fails the test"});
+        image_.layout.trailing.assign(file_.begin() + static_cast<std::ptrdiff_t>(found.at), file_.end());
+        break;
+      }
+      next = readMember(*found.header, found.at, mayStartLater);
+    }
+    return std::move(image_);
+  }
+
+ private:
+  // Returns where the next header is tried.
+  std::size_t readMember(const formats::EntryHeader& header, std::size_t at, bool& mayStartLater) {
+    const std::size_t index = image_.members.size();
+    Member& member = image_.members.emplace_back();
+    member.name = header.name;
+    member.compressed = header.compressed;
+    member.dataOffset = at + kEntryHeaderSize;
+    const auto headerBytes = file_.subspan(at, kEntryHeaderSize);
+    member.layout.header.assign(headerBytes.begin(), headerBytes.end());
+    const auto rest = file_.subspan(member.dataOffset);
+    if (!header.compressed) {
+      mayStartLater = false;
+      return member.dataOffset + copyStored(header.size, rest, index, member);
+    }
+    const StreamScan scan = decodeMember(table_, rest, member.dataOffset, index, member, image_.problems);
+    pending_ = index;
+    mayStartLater = scan.endTookFreshByte;
+    return member.dataOffset + scan.length - (scan.endTookFreshByte ? 1 : 0);
+  }
+
+  std::size_t copyStored(std::int32_t size, std::span<const std::uint8_t> rest, std::size_t index,
+                         Member& member) {
+    const std::size_t wanted = size > 0 ? static_cast<std::size_t>(size) : 0;
+    const std::size_t there = std::min(wanted, rest.size());
+    member.content.assign(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(there));
+    member.storedLength = there;
+    if (there < wanted) {
+      member.damaged = true;
+      image_.problems.push_back({index, member.dataOffset,
+                                 "stored member runs past the end (" + std::to_string(there) + " of " +
+                                     std::to_string(wanted) + " bytes there)"});
+    }
+    return there;
+  }
+
+  // A compressed member's bytes reach up to where the walk goes on.
+  void finishPendingStream(std::size_t end) {
+    if (!pending_) return;
+    Member& member = image_.members[*pending_];
+    keepStream(member, file_.subspan(member.dataOffset, end - member.dataOffset));
+    pending_.reset();
+  }
+
+  std::span<const std::uint8_t> file_;
+  lzw::CodeTable& table_;
+  FileImage image_;
+  std::optional<std::size_t> pending_;
+};
+
+}  // namespace
+
+FileImage readEntryArchive(std::span<const std::uint8_t> file) { return EntryArchiveWalk(file).run(); }
+
+}  // namespace uakm

@@ -1,0 +1,35 @@
+#include "thread_tables.h"
+
+#include <memory>
+
+#include "codec/code_stream.h"
+#include "codec/memory_codec.h"
+
+namespace uakm {
+
+namespace {
+
+lzw::CodeTable& resetTable(std::unique_ptr<lzw::CodeTable>& table) {
+  if (!table) table = std::make_unique<lzw::CodeTable>();
+  table->reset();
+  return *table;
+}
+
+}  // namespace
+
+lzw::CodeTable& resetDecodingTable() {
+  thread_local std::unique_ptr<lzw::CodeTable> table;
+  return resetTable(table);
+}
+
+std::vector<std::uint8_t> encodeContent(std::span<const std::uint8_t> content) {
+  thread_local std::unique_ptr<lzw::CodeTable> table;
+  std::vector<std::uint8_t> stream;
+  lzw::ByteReader reader(content);
+  lzw::ByteWriter writer(lzw::appendToVector, &stream);
+  lzw::encodeStream(resetTable(table), reader, writer);
+  writer.flush();
+  return stream;
+}
+
+}  // namespace uakm

@@ -1,0 +1,17 @@
+// Paths between uakm's UTF-8 text and std::filesystem. A path made from a
+// plain std::string takes it in the ANSI code page on Windows, which would
+// garble every name outside it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace uakm {
+
+std::filesystem::path pathFromUtf8(std::string_view text);
+std::string utf8FromPath(const std::filesystem::path& path);
+// With "/" between the components on every platform.
+std::string genericUtf8FromPath(const std::filesystem::path& path);
+
+}  // namespace uakm
