@@ -1,4 +1,4 @@
-// uakm: lists, checks and unpacks the game's data files, many at once.
+// uakm: lists, checks, unpacks and packs the game's data files, many at once.
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -49,10 +49,13 @@ void waitForTheUser() {
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = platform::utf8Arguments(argc, argv);
 
-  CLI::App app("Lists, checks and unpacks the data files of TEX3-UAKM: entry archives, AP archives, "
+  CLI::App app("Lists, checks, unpacks and packs the data files of TEX3-UAKM: entry archives, AP archives, "
                "DBE files and code streams, recognised by their content.",
                "uakm");
   app.set_version_flag("--version", "uakm " UAKM_VERSION);
+  // Else a path such as /data/x would be read as an option on Windows; the
+  // commands inherit this when they are added.
+  app.allow_windows_style_options(false);
   app.require_subcommand(1);
   uakm::CommandRun chosen;
   uakm::addListCommand(app, chosen);

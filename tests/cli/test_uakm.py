@@ -628,3 +628,9 @@ def test_files_passed_over_clash_with_nothing(run, workdir):
     result = uakm(run, "unpack", "-C", "out", "x/GAME", "y/GAME")
     assert (result.status, result.stderr) == (0, b"")
     assert tree(workdir / "out" / "GAME") == {"a.lzw.unpacked": b"a"}
+
+
+def test_paths_beginning_with_a_slash_are_paths_not_options(run, workdir):
+    (workdir / "x.lzw").write_bytes(ABABABA_STREAM)
+    result = uakm(run, "verify", str(workdir / "x.lzw"))
+    assert (result.status, result.stderr) == (0, b"")
