@@ -137,7 +137,9 @@ def run(bin_folder, results, runs):
     medians = median_timings(rounds, commands)
     print("timing lzw c over the compressed parts ...")
     lzw_c = lzw_c_sum(bin_folder / "lzw", members, work / "scratch")
-    identical = all((packed / path.name).is_file() and (packed / path.name).read_bytes() == path.read_bytes()
+    # unpack mirrors a folder argument under its own name, and pack rebuilds it there.
+    rebuilt = packed / game.name
+    identical = all((rebuilt / path.name).is_file() and (rebuilt / path.name).read_bytes() == path.read_bytes()
                     for path in game.iterdir())
     return format_table(medians, lzw_c, unpacked, files, rounds, identical)
 
