@@ -1,6 +1,5 @@
 #include "manifest_update.h"
 
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -8,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/system_error.h"
 #include "utf8_path.h"
+#include "whole_file_output.h"
 
 namespace uakm {
 
@@ -22,15 +22,6 @@ std::optional<std::string> readText(const fs::path& path, std::string& text) {
   if (!file) return "cannot be read";
   text = bytes.str();
   return std::nullopt;
-}
-
-std::optional<std::string> writeText(const fs::path& path, const std::string& text) {
-  errno = 0;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (file) return std::nullopt;
-  return errno ? std::generic_category().message(errno) : "the write failed";
 }
 
 }  // namespace
@@ -52,7 +43,8 @@ std::optional<std::string> addToManifest(const fs::path& folder, std::vector<Man
   for (ManifestEntry& entry : entries) manifest.put(std::move(entry));
 
   const fs::path fresh = folder / pathFromUtf8(std::string(kManifestName) + ".new");
-  if (const auto failure = writeText(fresh, manifest.serialise())) {
+  const std::string text = manifest.serialise();
+  if (const auto failure = writeBytes(fresh, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})) {
     fs::remove(fresh, error);
     return shown + ": cannot be written: " + *failure;
   }

@@ -1,8 +1,6 @@
 // uakm unpack: every recognised file into plain files under one folder,
 // many files at once.
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -18,6 +16,7 @@
 #include "subcommands.h"
 #include "unpack_plan.h"
 #include "utf8_path.h"
+#include "whole_file_output.h"
 #include "wording.h"
 
 namespace uakm {
@@ -42,12 +41,7 @@ std::optional<std::string> writeFile(const fs::path& target, const Bytes& bytes)
   std::error_code error;
   fs::create_directories(target.parent_path(), error);
   if (error) return error.message();
-  errno = 0;
-  std::ofstream file(target, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (file) return std::nullopt;
-  return errno ? std::generic_category().message(errno) : "the write failed";
+  return writeBytes(target, bytes);
 }
 
 class Unpacker {

@@ -31,7 +31,9 @@ fs::path partialFileBeside(const fs::path& target) {
   }
 }
 
-std::optional<std::string> writeTo(const fs::path& file, const Bytes& bytes) {
+}  // namespace
+
+std::optional<std::string> writeBytes(const fs::path& file, std::span<const std::uint8_t> bytes) {
   errno = 0;
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -40,8 +42,6 @@ std::optional<std::string> writeTo(const fs::path& file, const Bytes& bytes) {
   return errno ? std::generic_category().message(errno) : "the write failed";
 }
 
-}  // namespace
-
 std::optional<std::string> writeWholeFile(const fs::path& target, const Bytes& bytes, bool replace) {
   std::error_code error;
   if (!replace && fs::exists(fs::symlink_status(target, error))) return existsAlready(target);
@@ -49,7 +49,7 @@ std::optional<std::string> writeWholeFile(const fs::path& target, const Bytes& b
   if (error) return utf8FromPath(target.parent_path()) + " cannot be made: " + error.message();
 
   const fs::path partial = partialFileBeside(target);
-  std::optional<std::string> failure = writeTo(partial, bytes);
+  std::optional<std::string> failure = writeBytes(partial, bytes);
   if (failure) {
     failure = "cannot write " + utf8FromPath(partial) + ": " + *failure;
   } else if (!replace && fs::exists(fs::symlink_status(target, error))) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/file_image.h"
@@ -14,6 +16,11 @@ namespace uakm {
 // Writes `bytes` to `target`, making the folders on its way. Without
 // `replace`, an existing target is left alone and is an error. Returns why
 // the target could not be written, or nothing.
+// Writes `bytes` into `file`, created or emptied, in place; returns why it
+// failed, or nothing. The writer behind writeWholeFile, for files that need
+// no such care or that take care of it themselves.
+std::optional<std::string> writeBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+
 std::optional<std::string> writeWholeFile(const std::filesystem::path& target, const Bytes& bytes, bool replace);
 
 }  // namespace uakm
