@@ -6,7 +6,7 @@
 set -u
 
 # The build and the Linux leg of the tests.
-linux_leg="cmake g++ make libgtest-dev python3 python3-pytest libcli11-dev nlohmann-json3-dev"
+linux_leg="cmake g++ make pkg-config libgtest-dev python3 python3-pytest libcli11-dev nlohmann-json3-dev libssl-dev libspng-dev"
 # The Windows legs: both MinGW-w64 cross compilers, 64-bit and 32-bit Wine,
 # and QEMU, through which 32-bit programs start where the kernel cannot.
 windows_legs="g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386 qemu-user"
