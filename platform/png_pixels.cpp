@@ -1,6 +1,26 @@
 #include "platform/png_pixels.h"
 
+#include <algorithm>
+#include <array>
+
 namespace platform {
+namespace {
+
+std::uint32_t bigEndianAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+         bytes[at + 3];
+}
+
+}  // namespace
+
+std::optional<PngHeader> declaredHeader(std::span<const std::uint8_t> bytes) {
+  // The signature, then the IHDR chunk's length and type, width, height,
+  // bit depth and colour type.
+  static constexpr std::array<std::uint8_t, 16> kStart{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  if (bytes.size() < 26 || !std::equal(kStart.begin(), kStart.end(), bytes.begin())) return std::nullopt;
+  return PngHeader{bigEndianAt(bytes, 16), bigEndianAt(bytes, 20), bytes[25]};
+}
 
 std::string pictureSizeError(std::uint32_t width, std::uint32_t height) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height);

@@ -4,12 +4,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/png_image.h"
 
 namespace platform {
+
+// What the IHDR chunk, which a PNG file must begin with, declares.
+struct PngHeader {
+  std::uint32_t width = 0, height = 0;
+  std::uint8_t colourType = 0;
+};
+inline constexpr std::uint8_t kPaletteColourType = 3;
+
+// The header at the start of the bytes, or nothing when they do not begin
+// like a PNG file.
+std::optional<PngHeader> declaredHeader(std::span<const std::uint8_t> bytes);
 
 // Why a picture of this size is refused, or empty when it is accepted.
 std::string pictureSizeError(std::uint32_t width, std::uint32_t height);
