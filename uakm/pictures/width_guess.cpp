@@ -10,7 +10,11 @@ namespace uakm::pictures {
 namespace {
 
 constexpr std::size_t kRun = 64;
-constexpr std::size_t kRuns = 256;
+// Every candidate is scored on a first sample; the few best of them again
+// on a sample six times as large, which decides.
+constexpr std::size_t kFirstRuns = 32;
+constexpr std::size_t kFinalRuns = 192;
+constexpr std::size_t kFinalists = 6;
 // Below this share of differing horizontal neighbours the rows are taken
 // as flat: they say nothing of the width.
 constexpr double kFlatRows = 0.02;
@@ -19,23 +23,23 @@ inline std::uint8_t distance(std::uint8_t a, std::uint8_t b) {
   return static_cast<std::uint8_t>(a > b ? a - b : b - a);
 }
 
-// Calls `visit(first, count)` for the runs of pixel positions that every
-// comparison at offset `reach` samples: all of them in a small picture.
+// Calls `visit(first, count)` for `runs` runs of pixel positions spread
+// evenly over the first `positions`: all of them in a small picture.
 template <typename Visit>
-void forEachRun(std::size_t positions, Visit visit) {
-  if (positions <= kRun * kRuns) {
+void forEachRun(std::size_t positions, std::size_t runs, Visit visit) {
+  if (positions <= kRun * runs) {
     visit(std::size_t{0}, positions);
     return;
   }
-  for (std::size_t run = 0; run < kRuns; ++run) visit(run * (positions - kRun) / (kRuns - 1), kRun);
+  for (std::size_t run = 0; run < runs; ++run) visit(run * (positions - kRun) / (runs - 1), kRun);
 }
 
 // The mean misfit of each pixel against the row below it at width `width`.
-double rowMisfit(std::span<const std::uint8_t> pixels, std::size_t width) {
+double rowMisfit(std::span<const std::uint8_t> pixels, std::size_t width, std::size_t runs) {
   const std::uint8_t* p = pixels.data();
   const std::size_t positions = pixels.size() - width - 1;
   std::uint64_t total = 0, count = 0;
-  forEachRun(positions, [&](std::size_t first, std::size_t length) {
+  forEachRun(positions, runs, [&](std::size_t first, std::size_t length) {
     std::uint32_t sum = 0;
     for (std::size_t i = first; i < first + length; ++i) {
       const std::uint8_t below = distance(p[i], p[i + width]);
@@ -52,7 +56,7 @@ double rowMisfit(std::span<const std::uint8_t> pixels, std::size_t width) {
 bool rowsAreFlat(std::span<const std::uint8_t> pixels) {
   const std::uint8_t* p = pixels.data();
   std::uint64_t differing = 0, count = 0;
-  forEachRun(pixels.size() - 1, [&](std::size_t first, std::size_t length) {
+  forEachRun(pixels.size() - 1, kFinalRuns, [&](std::size_t first, std::size_t length) {
     for (std::size_t i = first; i < first + length; ++i) differing += p[i] != p[i + 1];
     count += length;
   });
@@ -94,7 +98,13 @@ std::uint32_t guessWidth(std::span<const std::uint8_t> pixels, std::span<const s
   if (rowsAreFlat(pixels)) {
     return lowestScoring(candidates, [&](std::uint32_t width) { return screenShapeDistance(width, pixels.size()); });
   }
-  return lowestScoring(candidates, [&](std::uint32_t width) { return rowMisfit(pixels, width); });
+  std::vector<std::pair<double, std::uint32_t>> first;
+  for (std::uint32_t width : candidates) first.emplace_back(rowMisfit(pixels, width, kFirstRuns), width);
+  const std::size_t kept = std::min(kFinalists, first.size());
+  std::partial_sort(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(kept), first.end());
+  std::vector<std::uint32_t> finalists;
+  for (std::size_t i = 0; i < kept; ++i) finalists.push_back(first[i].second);
+  return lowestScoring(finalists, [&](std::uint32_t width) { return rowMisfit(pixels, width, kFinalRuns); });
 }
 
 }  // namespace uakm::pictures
