@@ -40,8 +40,7 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-std::vector<std::string_view> linesOf(std::span<const std::uint8_t> bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+std::vector<std::string_view> linesOf(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -160,9 +159,10 @@ bool looksLikePng(std::span<const std::uint8_t> bytes) {
 
 PaletteRead readPaletteFile(std::span<const std::uint8_t> bytes) {
   if (looksLikePng(bytes)) return refused(PaletteForm::png, "a PNG file: its palette is read from the decoded picture");
-  const std::vector<std::string_view> lines = linesOf(bytes);
-  if (!lines.empty() && lines[0] == "JASC-PAL") return readJasc(lines);
-  if (!lines.empty() && lines[0] == "GIMP Palette") return readGimp(lines);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::string_view firstLine = trimmed(text.substr(0, text.find('\n')));
+  if (firstLine == "JASC-PAL") return readJasc(linesOf(text));
+  if (firstLine == "GIMP Palette") return readGimp(linesOf(text));
   if (bytes.size() == kRgbFileSize) return readRgb(bytes);
   const std::string size = std::to_string(bytes.size()) + " bytes";
   if (bytes.size() < kRgbFileSize) {

@@ -41,6 +41,11 @@ std::optional<SizeSource> sizeSourceFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string sizeText(const PictureSize& size) {
+  return std::to_string(size.width) + " x " + std::to_string(size.height) + " (" +
+         std::string(sizeSourceName(size.source)) + ")";
+}
+
 std::optional<PictureSize> sizeFromHeader(std::span<const std::uint8_t> header, std::uint64_t rawSize) {
   if (header.size() < formats::kDbeHeaderSize || rawSize == 0) return std::nullopt;
   for (std::size_t offset = 2; offset + 4 <= formats::kDbeHeaderSize; offset += 2) {

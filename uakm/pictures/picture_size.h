@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace uakm::pictures {
@@ -28,6 +29,9 @@ struct PictureSize {
   std::uint64_t rawSize() const { return pixelCount() - padding; }
   bool operator==(const PictureSize&) const = default;
 };
+
+// "320 x 200 (header)", as the listing shows it.
+std::string sizeText(const PictureSize& size);
 
 // Guessed widths lie in this range; a size that none of them divides gets
 // a padded last row.

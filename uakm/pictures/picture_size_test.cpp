@@ -135,6 +135,9 @@ TEST(PictureSize, NamesHowItWasFound) {
     EXPECT_EQ(sizeSourceFromName(sizeSourceName(source)), source);
   }
   EXPECT_EQ(sizeSourceName(SizeSource::header), "header");
+  EXPECT_EQ(sizeText({320, 200, 0, SizeSource::header}), "320 x 200 (header)");
+  EXPECT_EQ(sizeText({64, 3, 5, SizeSource::given}), "64 x 3 (given)");
+  EXPECT_EQ(sizeText({8, 1, 0, SizeSource::guess}), "8 x 1 (guess)");
   EXPECT_FALSE(sizeSourceFromName("Header"));
   EXPECT_FALSE(sizeSourceFromName(""));
 }

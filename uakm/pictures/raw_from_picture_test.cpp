@@ -130,6 +130,9 @@ TEST(RawFromPicture, RefusesAnotherSizeNamingBoth) {
   const Saved picture = saved(4, 2, kOldRaw, entries(palette), false);
   const RawFromPicture shortRaw = rawFromPicture(picture.data(), palette, kSize, Bytes(7, 1));
   EXPECT_EQ(shortRaw.refusal, "the RAW file has 7 bytes, but its picture holds 8");
+  Saved cut = picture;
+  cut.rgba.pop_back();
+  EXPECT_EQ(rawFromPicture(cut.data(), palette, kSize, kOldRaw).refusal, "the picture's pixels are incomplete");
 }
 
 // Padding pixels say nothing, whatever colour an editor gave them.
