@@ -7,8 +7,8 @@
 // of the three pixels below it (below-left, below and below-right), which
 // forgives the one-pixel shifts of dithered shading. The lowest mean wins,
 // ties going to the smallest width. Large pictures are sampled: runs of 64
-// pixels spread over the whole picture, the same for every candidate; 32
-// runs pick the six best candidates, and 192 runs choose among them.
+// pixels spread evenly over the whole picture; 32 runs pick the six best
+// candidates, and 192 runs choose among them.
 //
 // A picture whose rows are nearly all of one colour (a vertical gradient, a
 // flat fill) looks the same at every width; it gets the candidate whose
