@@ -1,5 +1,6 @@
 #include "uakm/pictures/picture_size.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -57,6 +58,7 @@ std::optional<PictureSize> sizeFromHeader(std::span<const std::uint8_t> header, 
 }
 
 PictureSize sizeForWidth(std::uint32_t width, std::uint64_t rawSize, SizeSource source) {
+  width = std::max(width, 1u);
   const std::uint64_t rows = rawSize == 0 ? 1 : (rawSize + width - 1) / width;
   const auto height = static_cast<std::uint32_t>(rows);
   return {width, height, static_cast<std::uint32_t>(rows * width - rawSize), source};

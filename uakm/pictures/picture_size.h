@@ -44,8 +44,8 @@ inline constexpr std::uint32_t kWidestGuess = 4096;
 // height. None when the header is shorter than 16 bytes or no pair fits.
 std::optional<PictureSize> sizeFromHeader(std::span<const std::uint8_t> header, std::uint64_t rawSize);
 
-// A width chosen for the picture (at least 1): as many rows as the bytes
-// fill, the last one padded.
+// A width chosen for the picture (0 is taken as 1): as many rows as the
+// bytes fill, the last one padded.
 PictureSize sizeForWidth(std::uint32_t width, std::uint64_t rawSize, SizeSource source = SizeSource::given);
 
 // From the pixels alone. Among the widths from 8 to 4096 that divide the

@@ -80,6 +80,7 @@ TEST(PictureSize, PadsTheLastRowOfAGivenWidth) {
       {1000, 10, {1000, 1, 990, SizeSource::given}},
       {1, 5, {1, 5, 0, SizeSource::given}},
       {16, 0, {16, 1, 16, SizeSource::given}},
+      {0, 3, {1, 3, 0, SizeSource::given}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
