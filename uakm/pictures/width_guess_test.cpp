@@ -41,10 +41,8 @@ TEST(WidthGuess, GivesFlatRowsTheShapeOfAScreen) {
   };
   for (const Case& c : {Case{320, 200}, Case{640, 480}, Case{64, 48}, Case{400, 300}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-    for (Kind kind : {Kind::verticalGradient}) {
-      const auto screen = test_screens::makeScreen(kind, c.width, c.height, 7);
-      EXPECT_EQ(guessSize(screen.pixels).width, c.width);
-    }
+    const auto gradient = test_screens::makeScreen(Kind::verticalGradient, c.width, c.height, 7);
+    EXPECT_EQ(guessSize(gradient.pixels).width, c.width);
     const std::vector<std::uint8_t> flat(c.width * c.height, 9);
     EXPECT_EQ(guessSize(flat).width, c.width);
   }
