@@ -5,6 +5,7 @@
 
 #include "codec/boundary_end_input.h"
 #include "codec/memory_codec.h"
+#include "picture_seeds.h"
 #include "uakm/core/test_files.h"
 
 namespace fuzz {
@@ -105,6 +106,7 @@ std::vector<Bytes> seedCorpus(std::string_view target) {
   if (target == "entry_archive") return entryArchiveSeedsAndSoundArchives();
   if (target == "ap_archive") return apArchiveSeeds();
   if (target == "pack_round_trip") return packRoundTripSeeds();
+  if (target == "picture_input") return pictureInputSeeds();
   return {};
 }
 

@@ -1,0 +1,110 @@
+#include "uakm/pictures/width_guess.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace uakm::pictures {
+
+namespace {
+
+constexpr std::size_t kRun = 64;
+// Every candidate is scored on a first sample; the few best of them again
+// on a sample six times as large, which decides.
+constexpr std::size_t kFirstRuns = 32;
+constexpr std::size_t kFinalRuns = 192;
+constexpr std::size_t kFinalists = 6;
+// Below this share of differing horizontal neighbours the rows are taken
+// as flat: they say nothing of the width.
+constexpr double kFlatRows = 0.02;
+
+inline std::uint8_t distance(std::uint8_t a, std::uint8_t b) {
+  return static_cast<std::uint8_t>(a > b ? a - b : b - a);
+}
+
+// Calls `visit(first, count)` for `runs` runs of pixel positions spread
+// evenly over the first `positions`: all of them in a small picture.
+template <typename Visit>
+void forEachRun(std::size_t positions, std::size_t runs, Visit visit) {
+  if (positions <= kRun * runs) {
+    visit(std::size_t{0}, positions);
+    return;
+  }
+  for (std::size_t run = 0; run < runs; ++run) visit(run * (positions - kRun) / (runs - 1), kRun);
+}
+
+// The mean misfit of each pixel against the row below it at width `width`.
+double rowMisfit(std::span<const std::uint8_t> pixels, std::size_t width, std::size_t runs) {
+  const std::uint8_t* p = pixels.data();
+  const std::size_t positions = pixels.size() - width - 1;
+  std::uint64_t total = 0, count = 0;
+  forEachRun(positions, runs, [&](std::size_t first, std::size_t length) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = first; i < first + length; ++i) {
+      const std::uint8_t below = distance(p[i], p[i + width]);
+      const std::uint8_t nearest =
+          std::min({below, distance(p[i], p[i + width - 1]), distance(p[i], p[i + width + 1])});
+      sum += below + 2u * nearest;
+    }
+    total += sum;
+    count += length;
+  });
+  return static_cast<double>(total) / static_cast<double>(count);
+}
+
+bool rowsAreFlat(std::span<const std::uint8_t> pixels) {
+  const std::uint8_t* p = pixels.data();
+  std::uint64_t differing = 0, count = 0;
+  forEachRun(pixels.size() - 1, kFinalRuns, [&](std::size_t first, std::size_t length) {
+    for (std::size_t i = first; i < first + length; ++i) differing += p[i] != p[i + 1];
+    count += length;
+  });
+  return static_cast<double>(differing) < kFlatRows * static_cast<double>(count);
+}
+
+bool isCommonWidth(std::uint32_t width) { return std::ranges::find(kCommonWidths, width) != std::end(kCommonWidths); }
+
+// How far a width's shape lies from a screen's; lower is better.
+double screenShapeDistance(std::uint32_t width, std::size_t size) {
+  const double height = std::ceil(static_cast<double>(size) / width);
+  const double shape = std::log(width / height);
+  const double distance = std::min(std::fabs(shape - std::log(4.0 / 3.0)), std::fabs(shape - std::log(16.0 / 10.0)));
+  return distance - (isCommonWidth(width) ? 0.1 : 0.0);
+}
+
+template <typename Score>
+std::uint32_t lowestScoring(std::span<const std::uint32_t> candidates, Score score) {
+  std::uint32_t best = 0;
+  double bestScore = std::numeric_limits<double>::infinity();
+  for (std::uint32_t width : candidates) {
+    const double value = score(width);
+    if (value < bestScore || (value == bestScore && width < best)) {
+      bestScore = value;
+      best = width;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::uint32_t guessWidth(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> offered) {
+  std::vector<std::uint32_t> candidates;
+  for (std::uint32_t width : offered) {
+    if (width >= 2 && width + 2 <= pixels.size()) candidates.push_back(width);
+  }
+  if (candidates.empty()) return 0;
+  if (rowsAreFlat(pixels)) {
+    return lowestScoring(candidates, [&](std::uint32_t width) { return screenShapeDistance(width, pixels.size()); });
+  }
+  std::vector<std::pair<double, std::uint32_t>> first;
+  for (std::uint32_t width : candidates) first.emplace_back(rowMisfit(pixels, width, kFirstRuns), width);
+  const std::size_t kept = std::min(kFinalists, first.size());
+  std::partial_sort(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(kept), first.end());
+  std::vector<std::uint32_t> finalists;
+  for (std::size_t i = 0; i < kept; ++i) finalists.push_back(first[i].second);
+  return lowestScoring(finalists, [&](std::uint32_t width) { return rowMisfit(pixels, width, kFinalRuns); });
+}
+
+}  // namespace uakm::pictures
