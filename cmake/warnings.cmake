@@ -11,5 +11,8 @@ function(uakm_unit_tests target)
   add_executable(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE GTest::gtest_main)
   uakm_warnings(${target})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+  # Under Wine the first program of a prefix starts Wine's own background
+  # processes, which can hold the listing's output open well past the
+  # default five seconds on a loaded machine.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
 endfunction()
