@@ -243,7 +243,7 @@ TEST(DecodeStream, JudgesWhetherTheStreamIsTheEncodersOwn) {
     SCOPED_TRACE(c.what);
     const Decoded decoded = decodeJudged(c.stream);
     EXPECT_EQ(decoded.result.own, c.expected);
-    const auto again = encodedAgainLength(decoded.output, c.stream);
+    const auto again = encodedAgainLength(*std::make_unique<CodeTable>(), decoded.output, c.stream);
     EXPECT_EQ(again.has_value(), c.expected == OwnStream::own);
     if (again) {
       EXPECT_EQ(decoded.result.ownLength, *again);
@@ -302,7 +302,7 @@ TEST(DecodeStream, ByteAfterAFullTableMustNotExtendTheCodeBefore) {
     const Bytes stream = packCodes(ending);
     const Decoded decoded = decodeJudged(stream);
     EXPECT_EQ(decoded.result.own, c.expected);
-    EXPECT_EQ(encodedAgainLength(decoded.output, stream).has_value(), c.expected == OwnStream::own);
+    EXPECT_EQ(encodedAgainLength(*std::make_unique<CodeTable>(), decoded.output, stream).has_value(), c.expected == OwnStream::own);
   }
 }
 
@@ -318,7 +318,7 @@ TEST(DecodeStream, VerdictAgreesWithEncodingAgain) {
       SCOPED_TRACE(std::to_string(stream.size()) + " trial " + std::to_string(trial));
       const Decoded decoded = decodeJudged(variant, trial % 4 == 0 ? 7 : kIoBufferSize);
       ASSERT_NE(decoded.result.own, OwnStream::cannotTell);
-      const auto again = encodedAgainLength(decoded.output, variant);
+      const auto again = encodedAgainLength(*std::make_unique<CodeTable>(), decoded.output, variant);
       EXPECT_EQ(decoded.result.own == OwnStream::own, again.has_value());
       if (again) {
         EXPECT_EQ(decoded.result.ownLength, *again);

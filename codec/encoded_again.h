@@ -6,12 +6,19 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
+
+#include "code_table.h"
 
 namespace lzw {
 
+// encodeStream's stream of `content`, on `table` after a reset (building a
+// table for every stream would take most of a fuzz target's time).
+std::vector<std::uint8_t> encodedOnTable(CodeTable& table, std::span<const std::uint8_t> content);
+
 // The size of encodeStream's stream of `content` when `stream` begins with
-// exactly those bytes, or nothing.
-std::optional<std::size_t> encodedAgainLength(std::span<const std::uint8_t> content,
+// exactly those bytes, or nothing. `table` is reset and used for encoding.
+std::optional<std::size_t> encodedAgainLength(CodeTable& table, std::span<const std::uint8_t> content,
                                               std::span<const std::uint8_t> stream);
 
 }  // namespace lzw

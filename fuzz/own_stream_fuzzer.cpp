@@ -19,6 +19,11 @@ namespace {
 using fuzz::require;
 using Bytes = std::vector<std::uint8_t>;
 
+lzw::CodeTable& encodingTable() {
+  static auto* table = new lzw::CodeTable;
+  return *table;
+}
+
 // Judges the stream at the reader's position, and checks the verdict on
 // `rest`, the bytes from there on. Returns the decoder's result.
 lzw::DecodeResult requireSameVerdict(lzw::CodeTable& table, lzw::ByteReader& input,
@@ -28,7 +33,7 @@ lzw::DecodeResult requireSameVerdict(lzw::CodeTable& table, lzw::ByteReader& inp
   const lzw::DecodeResult result = lzw::decodeAndJudgeStream(table, input, writer);
   writer.flush();
   require(result.own != lzw::OwnStream::cannotTell, "the decoder decides on every stream in memory");
-  const auto again = lzw::encodedAgainLength(output, rest);
+  const auto again = lzw::encodedAgainLength(encodingTable(), output, rest);
   require((result.own == lzw::OwnStream::own) == again.has_value(),
           "the verdict is what encoding again says");
   require(!again || result.ownLength == *again, "an own stream is as long as the encoder's");
@@ -47,7 +52,7 @@ void judgeStreamsInTurn(lzw::CodeTable& table, std::span<const std::uint8_t> who
 void judgeEncodersStream(lzw::CodeTable& table, std::uint8_t how, std::span<const std::uint8_t> content) {
   const Bytes longer = fuzz::stretched(content, how >> 1);
   if (!longer.empty()) content = longer;
-  Bytes stream = lzw::encodeBytes(content);
+  Bytes stream = lzw::encodedOnTable(encodingTable(), content);
   const std::size_t place = content.empty() ? 0 : content.back() * 131u + content.front();
   switch ((how >> 4) & 3) {
     case 1:
