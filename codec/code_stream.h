@@ -75,7 +75,8 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
 // The same decoding, which also tells whether the stream is the encoder's
 // own (`own` and `ownLength`) from the table entries it records on the way:
 // one table look-up per code, far less than encoding the bytes again. It
-// decides on every stream read without a read error.
+// decides on every stream read without a read error. Allocates nothing; it
+// uses about 75 KiB more stack than decodeStream.
 DecodeResult decodeAndJudgeStream(CodeTable& table, ByteReader& input, ByteWriter& output);
 
 }  // namespace lzw
