@@ -65,19 +65,26 @@ void encode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-void decode(benchmark::State& state) {
+using DecodeFunction = lzw::DecodeResult (*)(lzw::CodeTable&, lzw::ByteReader&, lzw::ByteWriter&);
+
+void decodeWith(benchmark::State& state, DecodeFunction decodeStream) {
   const Bytes& bytes = input(static_cast<int>(state.range(0)));
   const Bytes stream = lzw::encodeBytes(bytes);
   auto table = std::make_unique<lzw::CodeTable>();
   for (auto _ : state) {
     lzw::ByteReader reader(stream);
     lzw::ByteWriter writer(discard, nullptr);
-    benchmark::DoNotOptimize(lzw::decodeStream(*table, reader, writer));
+    benchmark::DoNotOptimize(decodeStream(*table, reader, writer));
     writer.flush();
   }
   // Throughput counts decoded bytes, as for the encoder.
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
+
+void decode(benchmark::State& state) { decodeWith(state, lzw::decodeStream); }
+
+// Decoding that also tells whether the stream is the encoder's own.
+void decodeAndJudge(benchmark::State& state) { decodeWith(state, lzw::decodeAndJudgeStream); }
 
 void inputKinds(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgName("input")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -85,6 +92,7 @@ void inputKinds(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(encode)->Apply(inputKinds);
 BENCHMARK(decode)->Apply(inputKinds);
+BENCHMARK(decodeAndJudge)->Apply(inputKinds);
 
 }  // namespace
 

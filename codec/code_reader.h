@@ -38,8 +38,17 @@ class CodeReader {
     return static_cast<int>(code);
   }
 
-  // After a code: the bits of its last byte that it left unused.
+  // After a code: the bits of its last byte that it left unused, how many
+  // and their value.
   int spareBits() const { return static_cast<int>(-bitPosition_ & 7); }
+  int spareBitsValue() const {
+    if (spareBits() == 0) return 0;
+    return begin_[bitPosition_ >> 3] >> (bitPosition_ & 7);
+  }
+
+  // Bits and whole or partial bytes taken since the reader was made.
+  std::uint64_t bitsTaken() const { return windowStart_ * 8 + bitPosition_; }
+  std::uint64_t bytesTaken() const { return windowStart_ + bytesTouched(); }
 
   // After next() returned -1: the bits of the incomplete code.
   int heldBitCount() const { return heldCount_; }
@@ -73,6 +82,7 @@ class CodeReader {
   // Called only when every bit of the window has been used.
   bool nextWindow() {
     input_.skip(size_);
+    windowStart_ += size_;
     const auto window = input_.peek();
     begin_ = window.data();
     size_ = window.size();
@@ -94,6 +104,7 @@ class CodeReader {
   const std::uint8_t* begin_ = nullptr;
   std::size_t size_ = 0;
   std::uint64_t bitPosition_ = 0;  // in the window from begin_
+  std::uint64_t windowStart_ = 0;  // bytes in the windows before
   std::uint32_t heldBits_ = 0;
   int heldCount_ = 0;
   bool exhausted_ = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "memory_codec.h"
+#include "packed_codes.h"
 
 namespace lzw {
 namespace {
@@ -15,18 +16,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytesOf(const char* text) { return Bytes(text, text + std::char_traits<char>::length(text)); }
-
-// Packs (width, code) pairs exactly as the encoder's bit writer does, so tests
-// can build streams the encoder would never write.
-Bytes packCodes(const std::vector<std::pair<int, int>>& codes) {
-  Bytes stream;
-  ByteWriter writer(appendToVector, &stream);
-  std::int32_t buffer = 0, bitsUsed = 0;
-  for (auto [width, code] : codes) writeCode(writer, buffer, bitsUsed, width, code);
-  if (bitsUsed > 0) writer.put(static_cast<std::uint8_t>(buffer));
-  writer.flush();
-  return stream;
-}
 
 // Reads codes back with the encoder's width schedule, independently of the
 // decoder: k-th code since kClear is 9 bits up to k = 255, then 10, 11, 12, 13.

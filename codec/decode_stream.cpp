@@ -8,6 +8,7 @@
 #include "code_reader.h"
 #include "code_stream.h"
 #include "output_window.h"
+#include "recorded_pairs.h"
 
 namespace lzw {
 
@@ -156,10 +157,96 @@ class DecoderCodes {
   std::array<std::uint8_t, kCodeCount> bytes_;
 };
 
-}  // namespace
+// Holds the stream against the rules by which encodeStream writes: CLEAR
+// first; CLEAR again only once the table is full, right after the code that
+// filled it; a code only where its string extended by the next byte is not
+// recorded yet (the decoder records that pair with the next code, so it must
+// not be there already; across a table-full CLEAR the full table is asked);
+// END, then zero bits to the end of its byte. The widths follow from these,
+// as the decoder reads them; END one bit wider than the encoder writes it
+// reads the same bits. Whatever breaks a rule decides at once; a stream that
+// reaches END keeping them all is the encoder's own.
+class OwnStreamJudge {
+ public:
+  bool deciding() const { return verdict_ == OwnStream::cannotTell; }
+  void reject() { verdict_ = OwnStream::notOwn; }
 
-DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
+  // `prevCode` is the code before the CLEAR, `nextCode` the table's count.
+  void atClear(int nextCode, int prevCode) {
+    if (!deciding()) return;
+    if (awaitingClear_) {
+      awaitingClear_ = false;
+      pairs_.clear();
+      return;
+    }
+    if (nextCode != kCodeCount || prevCode < 0) return reject();
+    // The full table's pairs are still wanted for the code after this one.
+    lastBeforeClear_ = prevCode;
+  }
+
+  // The first code of the stream or after a CLEAR, a single byte.
+  void atFirstCode(int code) {
+    if (!deciding()) return;
+    if (awaitingClear_) return reject();
+    if (lastBeforeClear_ < 0) return;
+    if (pairs_.contains(lastBeforeClear_, code)) return reject();
+    lastBeforeClear_ = -1;
+    pairs_.clear();
+  }
+
+  // Before the decoder records (prefix, byte) under nextCode.
+  void atRecord(int prefix, int byte, int nextCode) {
+    if (nextCode >= kCodeCount || prefix >= nextCode || !pairs_.add(prefix, byte, nextCode)) reject();
+  }
+
+  // `spareBits` are the bits after END in its last byte, when that byte is
+  // part of the encoder's stream.
+  void atEnd(int spareBits) {
+    if (!deciding()) return;
+    if (awaitingClear_ || lastBeforeClear_ >= 0 || spareBits != 0) return reject();
+    verdict_ = OwnStream::own;
+  }
+
+  OwnStream verdict() const { return verdict_; }
+
+ private:
+  OwnStream verdict_ = OwnStream::cannotTell;
+  bool awaitingClear_ = true;
+  int lastBeforeClear_ = -1;  // the code before a table-full CLEAR, until the code after it
+  RecordedPairs pairs_;
+};
+
+// The plain decoder has no judge, and none of its work.
+struct NoJudge {
+  static constexpr bool deciding() { return false; }
+  void reject() {}
+  void atClear(int, int) {}
+  void atFirstCode(int) {}
+  void atRecord(int, int, int) {}
+  void atEnd(int) {}
+  static constexpr OwnStream verdict() { return OwnStream::cannotTell; }
+};
+
+template <class Judge>
+[[gnu::always_inline]] inline void record(Judge& judge, DecoderCodes& known, int& nextCode, int prefix, int byte, const std::uint8_t* at) {
+  if (judge.deciding()) judge.atRecord(prefix, byte, nextCode);
+  known.add(nextCode, prefix, byte, at);
+}
+
+// Inline on purpose: a call here, however cold, costs the decoder's loop
+// registers and a seventh of its speed on short codes.
+template <class Judge>
+void noteBadCode(DecodeResult& result, Judge& judge, FaultKind kind, int code, int nextCode,
+                 std::uint64_t codeStartBit) {
+  result.damaged = true;
+  judge.reject();
+  if (!result.badCode) result.badCode = StreamFault{kind, codeStartBit / 8, code, nextCode};
+}
+
+template <class Judge>
+DecodeResult decode(CodeTable& table, ByteReader& input, ByteWriter& output) {
   DecodeResult result;
+  Judge judge;
   int prevCode = -1;
   int codeWidth = kMinWidth;
   CodeReader codes(input);
@@ -174,7 +261,15 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
     const int code = codes.next(codeWidth);
     if (code < 0) {
       const CodeTable& told = known.table(nextCode);
-      result.damaged = !isNarrowEndAtEof(told, codeWidth, codes.heldBitCount(), codes.heldBits());
+      const bool wholeStream = isNarrowEndAtEof(told, codeWidth, codes.heldBitCount(), codes.heldBits());
+      if (!wholeStream) {
+        result.damaged = true;
+        result.cutShort = StreamFault{FaultKind::endMissing, (codes.bitsTaken() - codes.heldBitCount()) / 8,
+                                      0, nextCode};
+      }
+      // After a read error the stream may well go on where the decoder
+      // saw it end: only what it broke before then decides.
+      if (!input.failed()) wholeStream ? judge.atEnd(0) : judge.reject();
       break;
     }
     if (code == kEnd) {
@@ -182,9 +277,11 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
       // A stream's own last byte may hold just the top bit of kEnd; only the
       // extra bit of a wider kEnd can come from a byte beyond the stream.
       result.endTookFreshByte = codes.spareBits() == 7 && endComesOneBitWider(told, codeWidth);
+      judge.atEnd(result.endTookFreshByte ? 0 : codes.spareBitsValue());
       break;
     }
     if (code == kClear) {
+      judge.atClear(nextCode, prevCode);
       nextCode = known.reset();
       prevCode = -1;
       prevString = nullptr;
@@ -208,11 +305,14 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
       } else {
         if (!known.spell(code, destination)) known.table(nextCode).copyString(code, destination);
       }
-      known.add(nextCode, prevCode, destination[0], prevString);
+      record(judge, known, nextCode, prevCode, destination[0], prevString);
       prevString = destination;
     } else if (code < nextCode) {
       // The first code after kClear stands for a single byte.
-      result.damaged |= code >= kFirstStringCode;
+      if (code >= kFirstStringCode) [[unlikely]] {
+        noteBadCode(result, judge, FaultKind::firstCodeNotAByte, code, nextCode, codes.bitsTaken() - codeWidth);
+      }
+      judge.atFirstCode(code);
       destination[0] = static_cast<std::uint8_t>(code);
       length = 1;
       prevString = code < 256 ? destination : nullptr;
@@ -220,7 +320,10 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
       // The code the encoder recorded just before writing it: the previous
       // string and its own first byte. Anything above is damage, decoded
       // the same way.
-      result.damaged |= code > nextCode || prevCode == -1;
+      if (code > nextCode || prevCode == -1) [[unlikely]] {
+        noteBadCode(result, judge, prevCode == -1 ? FaultKind::firstCodeNotAByte : FaultKind::codeAboveNextCode,
+                    code, nextCode, codes.bitsTaken() - codeWidth);
+      }
       int first;
       if (prevString) {
         length = known.length(prevCode);
@@ -239,7 +342,7 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
         destination[0] = static_cast<std::uint8_t>(first);
       }
       destination[length++] = static_cast<std::uint8_t>(first);
-      known.add(nextCode, prevCode, first, prevString);
+      record(judge, known, nextCode, prevCode, first, prevString);
       prevString = code < nextCode ? destination : nullptr;
     }
     destination += length;
@@ -247,7 +350,20 @@ DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& outpu
     if (widthGrows(nextCode, codeWidth)) ++codeWidth;
   }
   out.setEnd(destination);
+  result.length = codes.bytesTaken();
+  result.own = judge.verdict();
+  if (result.own == OwnStream::own) result.ownLength = result.length - (result.endTookFreshByte ? 1 : 0);
   return result;
+}
+
+}  // namespace
+
+DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
+  return decode<NoJudge>(table, input, output);
+}
+
+DecodeResult decodeAndJudgeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
+  return decode<OwnStreamJudge>(table, input, output);
 }
 
 }  // namespace lzw

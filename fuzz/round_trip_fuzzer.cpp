@@ -10,25 +10,12 @@
 
 #include "codec/memory_codec.h"
 #include "fuzz_target.h"
+#include "stretched_input.h"
 
 namespace {
 
 using fuzz::require;
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::size_t kStretchStep = 4096;
-
-// Up to 7 steps; each repetition of the input is varied so that the table
-// keeps recording new strings.
-Bytes stretched(std::span<const std::uint8_t> input) {
-  const std::size_t length = (input[0] & 0x07) * kStretchStep;
-  Bytes longer(length);
-  for (std::size_t i = 0; i < length; ++i) {
-    const std::size_t round = i / input.size();
-    longer[i] = static_cast<std::uint8_t>(input[i % input.size()] ^ (round * 0x9D) ^ (round >> 8));
-  }
-  return longer;
-}
 
 // reset() is cheap, while building a table for every input would take most
 // of the fuzzing time.
@@ -70,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static auto* table = new lzw::CodeTable;
   const std::span<const std::uint8_t> input(data, size);
   requireRoundTrip(*table, input);
-  if (size > 0) requireRoundTrip(*table, stretched(input));
+  if (size > 0) requireRoundTrip(*table, fuzz::stretched(input, data[0]));
   return 0;
 }

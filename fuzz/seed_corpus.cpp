@@ -90,6 +90,16 @@ std::vector<Bytes> apArchiveSeeds() {
 
 std::vector<Bytes> roundTripSeeds() { return plainInputs(); }
 
+// A first byte that picks the mode, then streams (even) or content (odd).
+std::vector<Bytes> ownStreamSeeds() {
+  std::vector<Bytes> seeds;
+  for (const Bytes& stream : decodeSeeds()) seeds.push_back(concatenated({Bytes{0x00}, stream}));
+  for (const Bytes& input : plainInputs()) {
+    for (const std::uint8_t how : {0x01, 0x0F, 0x13, 0x25, 0x37}) seeds.push_back(concatenated({Bytes{how}, input}));
+  }
+  return seeds;
+}
+
 // Sound files of every format, and some damaged ones to start from.
 std::vector<Bytes> packRoundTripSeeds() {
   std::vector<Bytes> seeds = uakm::test_files::soundFiles();
@@ -103,6 +113,7 @@ std::vector<Bytes> packRoundTripSeeds() {
 std::vector<Bytes> seedCorpus(std::string_view target) {
   if (target == "decode") return decodeSeeds();
   if (target == "round_trip") return roundTripSeeds();
+  if (target == "own_stream") return ownStreamSeeds();
   if (target == "entry_archive") return entryArchiveSeedsAndSoundArchives();
   if (target == "ap_archive") return apArchiveSeeds();
   if (target == "pack_round_trip") return packRoundTripSeeds();

@@ -11,8 +11,9 @@ namespace fuzz {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The seeds of the named target ("decode", "round_trip", "entry_archive",
-// "ap_archive", "pack_round_trip", "picture_input"); none for any other name.
+// The seeds of the named target ("decode", "round_trip", "own_stream",
+// "entry_archive", "ap_archive", "pack_round_trip", "picture_input"); none
+// for any other name.
 std::vector<Bytes> seedCorpus(std::string_view target);
 
 }  // namespace fuzz

@@ -6,22 +6,27 @@
 #include <span>
 #include <vector>
 
-#include "codec/code_table.h"
+#include "codec/code_stream.h"
 #include "file_image.h"
-#include "stream_scan.h"
 
 namespace uakm {
 
+// The decoder's account of a member's stream: where it ends (length,
+// endTookFreshByte), what is wrong with it and where.
+using StreamScan = lzw::DecodeResult;
+
 // Decodes the stream at the start of `rest` (the file from `offset` on)
 // into member.content with `table` as it stands, and adds the faults to
-// `problems`. Returns the scan; its length is where the decoder stopped.
+// `problems`. Returns the decoder's account; its length is where it stopped.
 StreamScan decodeMember(lzw::CodeTable& table, std::span<const std::uint8_t> rest,
                         std::uint64_t offset, std::size_t index, Member& member,
                         std::vector<Problem>& problems);
 
 // Sets storedLength and the stream part of the layout, once the member's
 // bytes in the file are known: from its data offset up to where the next
-// part of the file begins.
+// part of the file begins. Right after decodeMember of the same member it
+// takes the decoder's word on whether the stream is the encoder's own;
+// otherwise it encodes the content to see.
 void keepStream(Member& member, std::span<const std::uint8_t> extent);
 
 }  // namespace uakm

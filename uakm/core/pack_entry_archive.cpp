@@ -5,7 +5,7 @@
 
 #include "formats/entry_header.h"
 #include "image_packers.h"
-#include "stream_scan.h"
+#include "thread_tables.h"
 
 namespace uakm {
 
@@ -108,10 +108,10 @@ class EntryArchivePacker {
   static bool needsPadding(const Bytes& stream, const EntryHeaderBytes& header) {
     Bytes withMark = stream;
     withMark.push_back(header[0]);
-    const StreamScan scan = scanStream(withMark);
-    if (scan.length == stream.size()) return false;
-    if (scan.endTookFreshByte && scan.length == stream.size() + 1) return false;
-    return !scanStream(stream).damaged();
+    const lzw::DecodeResult walk = walkStream(withMark);
+    if (walk.length == stream.size()) return false;
+    if (walk.endTookFreshByte && walk.length == stream.size() + 1) return false;
+    return !walkStream(stream).damaged;
   }
 
   const FileImage& image_;

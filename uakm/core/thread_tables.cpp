@@ -15,11 +15,19 @@ lzw::CodeTable& resetTable(std::unique_ptr<lzw::CodeTable>& table) {
   return *table;
 }
 
+bool dropBytes(void*, const std::uint8_t*, std::size_t) { return true; }
+
 }  // namespace
 
 lzw::CodeTable& resetDecodingTable() {
   thread_local std::unique_ptr<lzw::CodeTable> table;
   return resetTable(table);
+}
+
+lzw::DecodeResult walkStream(std::span<const std::uint8_t> bytes) {
+  lzw::ByteReader reader(bytes);
+  lzw::ByteWriter writer(dropBytes, nullptr);
+  return lzw::decodeStream(resetDecodingTable(), reader, writer);
 }
 
 std::vector<std::uint8_t> encodeContent(std::span<const std::uint8_t> content) {

@@ -8,12 +8,16 @@
 #include <span>
 #include <vector>
 
-#include "codec/code_table.h"
+#include "codec/code_stream.h"
 
 namespace uakm {
 
 // This thread's decoding table, reset: as a newly made one.
 lzw::CodeTable& resetDecodingTable();
+
+// Decodes the stream at the start of `bytes` on this thread's decoding
+// table and drops the output: for where the stream ends and its faults.
+lzw::DecodeResult walkStream(std::span<const std::uint8_t> bytes);
 
 // One stream of `content`, as encodeStream writes it.
 std::vector<std::uint8_t> encodeContent(std::span<const std::uint8_t> content);
