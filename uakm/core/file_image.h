@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "format.h"
-#include "layout.h"
+#include "uakm/core/format.h"
+#include "uakm/core/layout.h"
 
 namespace uakm {
 

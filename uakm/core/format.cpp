@@ -1,4 +1,4 @@
-#include "format.h"
+#include "uakm/core/format.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "layout_json.h"
+#include "uakm/core/layout_json.h"
 
 #include <limits>
 

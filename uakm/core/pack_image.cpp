@@ -1,9 +1,9 @@
-#include "pack_image.h"
+#include "uakm/core/pack_image.h"
 
 #include <algorithm>
 
-#include "image_packers.h"
-#include "thread_tables.h"
+#include "uakm/core/image_packers.h"
+#include "uakm/core/thread_tables.h"
 
 namespace uakm {
 

@@ -1,6 +1,6 @@
 // DBE files and bare code streams: one compressed member.
 #include "formats/dbe_header.h"
-#include "image_packers.h"
+#include "uakm/core/image_packers.h"
 
 namespace uakm {
 

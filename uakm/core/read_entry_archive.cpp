@@ -1,10 +1,10 @@
 // The walk of `lzw d` through an entry archive, in memory.
 #include <algorithm>
 
-#include "compressed_member.h"
 #include "formats/entry_header.h"
-#include "image_readers.h"
-#include "thread_tables.h"
+#include "uakm/core/compressed_member.h"
+#include "uakm/core/image_readers.h"
+#include "uakm/core/thread_tables.h"
 
 namespace uakm {
 

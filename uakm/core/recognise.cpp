@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "format.h"
 #include "formats/ap_table.h"
 #include "formats/dbe_header.h"
 #include "formats/entry_header.h"
+#include "uakm/core/format.h"
 
 namespace uakm {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "format.h"
-#include "test_files.h"
+#include "uakm/core/format.h"
+#include "uakm/core/test_files.h"
 
 namespace uakm {
 namespace {
