@@ -8,7 +8,7 @@ namespace {
 
 Bytes dbeHeader(const FileImage& image) {
   Bytes header = image.layout.header;
-  if (header.empty()) header = {'D', 'B'};
+  if (header.empty()) header.assign(formats::kDbeMagicBytes.begin(), formats::kDbeMagicBytes.end());
   header.resize(formats::kDbeHeaderSize, 0);
   return header;
 }

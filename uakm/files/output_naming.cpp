@@ -1,7 +1,8 @@
 #include "uakm/files/output_naming.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "formats/ap_member_name.h"
 
 namespace uakm {
 
@@ -35,16 +36,12 @@ std::vector<std::string> foldersOf(const std::string& path) {
 
 }  // namespace
 
-bool isArchive(Format format) { return format == Format::entryArchive || format == Format::ap; }
-
 std::string outputPathOf(std::string_view inputPath, Format format) {
   return std::string(inputPath) + std::string(format == Format::dbe ? ".raw" : kUnpackedSuffix);
 }
 
 std::string apMemberName(std::string_view archiveName, std::size_t number) {
-  char digits[24];
-  std::snprintf(digits, sizeof digits, "%02zu", number);
-  return std::string(archiveName) + "_" + digits + ".UAKM";
+  return formats::apMemberName(archiveName, number);
 }
 
 std::vector<std::optional<OutputClash>> findOutputClashes(const std::vector<std::string>& inputPaths) {

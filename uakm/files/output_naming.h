@@ -18,8 +18,6 @@
 
 namespace uakm {
 
-bool isArchive(Format format);
-
 // The file, or for an archive the folder, that the input at `inputPath` becomes.
 std::string outputPathOf(std::string_view inputPath, Format format);
 
