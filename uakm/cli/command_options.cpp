@@ -11,14 +11,13 @@ void addPathsArgument(CLI::App& command, std::vector<std::string>& paths) {
 }
 
 void addFormatOption(CLI::App& command, std::optional<Format>& format) {
-  const std::vector<std::string> names{"entry", "ap", "dbe", "stream"};
   command
       .add_option_function<std::string>(
           "--format", [&format](const std::string& name) { format = formatFromName(name); },
           "Read the files named here as this format, whatever their content says "
           "(files found in folders are still recognised by their content)")
       ->type_name("F")
-      ->check(CLI::IsMember(names));
+      ->check(CLI::IsMember(formatNames()));
 }
 
 void addJobsOption(CLI::App& command, unsigned& jobs) {

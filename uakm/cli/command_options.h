@@ -8,7 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "uakm/cli/subcommands.h"
-#include "uakm/commands/commands.h"
+#include "uakm/commands/input_outline.h"
 #include "uakm/core/format.h"
 
 namespace uakm {

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <map>
 
-#include "uakm/commands/commands.h"
+#include "uakm/cli/subcommands.h"
+#include "uakm/commands/unpack_command.h"
 #include "uakm/utilities/utf8_path.h"
 
 namespace uakm {
@@ -21,11 +22,6 @@ std::string folderHolding(const std::string& path) {
 }
 
 }  // namespace
-
-bool isCommandName(const CLI::App& app, const std::string& name) {
-  const auto named = app.get_subcommands([&](const CLI::App* command) { return command->check_name(name); });
-  return !named.empty();
-}
 
 bool werePathsDropped(const CLI::App& app, const std::vector<std::string>& arguments) {
   if (arguments.empty() || isCommandName(app, arguments.front())) return false;

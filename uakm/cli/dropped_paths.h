@@ -9,8 +9,6 @@
 
 namespace uakm {
 
-bool isCommandName(const CLI::App& app, const std::string& name);
-
 // Whether the first argument is an existing file or folder rather than one
 // of `app`'s commands.
 bool werePathsDropped(const CLI::App& app, const std::vector<std::string>& arguments);

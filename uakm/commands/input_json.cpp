@@ -1,16 +1,12 @@
 #include "uakm/commands/input_json.h"
 
+#include "uakm/manifest/describe_input.h"
+
 namespace uakm {
 
 nlohmann::json fileJson(const std::string& path, const ReadInput& input) {
   nlohmann::json problems = nlohmann::json::array();
-  for (const Problem& problem : input.image.problems) {
-    problems.push_back({
-        {"member", problem.member ? nlohmann::json(*problem.member + 1) : nlohmann::json()},
-        {"offset", problem.offset},
-        {"what", problem.what},
-    });
-  }
+  for (const Problem& problem : input.image.problems) problems.push_back(problemJson(problem));
   return {
       {"path", path},
       {"format", formatName(input.image.format)},

@@ -1,13 +1,9 @@
-// uakm pack: the inputs recorded in a manifest, rebuilt from their member
-// files, many at once.
+#include "uakm/commands/pack_command.h"
+
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
-#include "uakm/cli/command_options.h"
-#include "uakm/cli/subcommands.h"
-#include "uakm/commands/commands.h"
 #include "uakm/console/console_output.h"
 #include "uakm/console/progress_display.h"
 #include "uakm/console/wording.h"
@@ -17,6 +13,7 @@
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
 #include "uakm/manifest/pack_plan.h"
+#include "uakm/utilities/ascii_text.h"
 #include "uakm/utilities/parallel_runner.h"
 #include "uakm/utilities/utf8_path.h"
 
@@ -31,8 +28,6 @@ struct PackResult {
   std::string refusal;               // for standard error; empty when packed
   std::uint64_t bytes = 0;
 };
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The manifest's inputs, or nothing after saying why there are none.
 std::optional<std::vector<PackPlan>> readPlans(const fs::path& manifestPath) {
@@ -117,7 +112,7 @@ class Packer {
   std::optional<std::string> readMembers(PackPlan& plan) const {
     for (std::size_t i = 0; i < plan.members.size(); ++i) {
       const std::string& file = plan.members[i].file;
-      const std::string member = "member " + std::to_string(i + 1) + " file " + quoted(file);
+      const std::string member = "member " + std::to_string(i + 1) + " file " + inQuotes(file);
       if (const auto why = whyOutside(file)) {
         return member + " leads outside " + utf8FromPath(unpackedFolder_) + " (" + *why + ")";
       }
@@ -148,7 +143,7 @@ class Packer {
     result.bytes = outcome.file.size();
     progress_->bytesWritten(result.bytes);
     for (const std::string& note : outcome.notes) result.results.push_back(plan.path + ": " + note);
-    result.results.push_back(plan.path + ": " + formatTitle(plan.image.format) + ", " +
+    result.results.push_back(plan.path + ": " + std::string(formatTitle(plan.image.format)) + ", " +
                              counted(plan.image.members.size(), "member") + ", " + counted(result.bytes, "byte") +
                              " written to " + utf8FromPath(target.lexically_normal()));
   }
@@ -175,20 +170,5 @@ class Packer {
 }  // namespace
 
 int runPack(const PackOptions& options) { return Packer(options).run(); }
-
-void addPackCommand(CLI::App& app, CommandRun& chosen) {
-  auto options = std::make_shared<PackOptions>();
-  CLI::App* command = app.add_subcommand("pack", "Rebuild the files recorded in DIR's manifest from their members");
-  command->add_option("-C,--directory", options->outputFolder, "Output folder (default: the working folder)")
-      ->type_name("OUT");
-  addJobsOption(*command, options->jobs);
-  addForceOption(*command, options->force, "Replace files that exist already under OUT");
-  command->add_option("DIR", options->unpackedFolder, "The folder that unpack wrote, holding uakm-manifest.json")
-      ->type_name("")
-      ->required();
-  command->add_option("INPUT", options->inputs, "Rebuild only these inputs, by their recorded paths")
-      ->type_name("");
-  command->callback([options, &chosen] { chosen = [options] { return runPack(*options); }; });
-}
 
 }  // namespace uakm

@@ -24,7 +24,7 @@ PackOutcome packSingleStream(const FileImage& image) {
     return outcome;
   }
   if (image.members.size() != 1) {
-    return refused(std::string(dbe ? "a DBE file" : "a code stream") + " holds exactly one member, not " +
+    return refused(formatTitleWithArticle(image.format) + " holds exactly one member, not " +
                    std::to_string(image.members.size()));
   }
   if (dbe) outcome.file = dbeHeader(image);

@@ -1,9 +1,10 @@
+#include "uakm/core/recognise.h"
+
 #include <algorithm>
 
 #include "formats/ap_table.h"
 #include "formats/dbe_header.h"
 #include "formats/entry_header.h"
-#include "uakm/core/format.h"
 
 namespace uakm {
 

@@ -1,6 +1,7 @@
+#include "uakm/core/recognise.h"
+
 #include <gtest/gtest.h>
 
-#include "uakm/core/format.h"
 #include "uakm/core/test_files.h"
 
 namespace uakm {

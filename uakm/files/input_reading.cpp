@@ -6,7 +6,6 @@
 #include <ios>
 #include <system_error>
 
-#include "uakm/utilities/latin1_text.h"
 
 namespace uakm {
 
@@ -49,28 +48,6 @@ ReadInput readInput(const InputFile& input, std::optional<Format> forced) {
   }
   result.image = readImage(*bytes, *format);
   return result;
-}
-
-std::string formatTitle(Format format) {
-  switch (format) {
-    case Format::entryArchive: return "entry archive";
-    case Format::ap: return "AP archive";
-    case Format::dbe: return "DBE file";
-    case Format::stream: return "code stream";
-  }
-  return {};
-}
-
-std::string describeProblem(const FileImage& image, const Problem& problem) {
-  std::string text;
-  if (problem.member && (image.format == Format::entryArchive || image.format == Format::ap)) {
-    text = "member " + std::to_string(*problem.member + 1);
-    if (image.format == Format::entryArchive) {
-      text += " \"" + latin1ToUtf8(image.members.at(*problem.member).name) + "\"";
-    }
-    text += " ";
-  }
-  return text + "at byte " + std::to_string(problem.offset) + ": " + problem.what;
 }
 
 }  // namespace uakm

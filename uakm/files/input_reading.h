@@ -26,11 +26,4 @@ std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::s
 // the command line.
 ReadInput readInput(const InputFile& input, std::optional<Format> forced);
 
-// "entry archive", "AP archive", "DBE file", "code stream"
-std::string formatTitle(Format format);
-
-// "member 2 \"name\" at byte 1234: stream ends before END"; the member part
-// is left out for problems of the file itself and in a one-member format.
-std::string describeProblem(const FileImage& image, const Problem& problem);
-
 }  // namespace uakm

@@ -3,19 +3,13 @@
 #include <algorithm>
 
 #include "formats/ap_member_name.h"
+#include "uakm/utilities/ascii_text.h"
 
 namespace uakm {
 
 namespace {
 
 constexpr std::string_view kUnpackedSuffix = ".unpacked";
-
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
-}
 
 // "dir/stem.ext" with "~N" put in front of the extension; a name whose only
 // dot leads it has no extension.

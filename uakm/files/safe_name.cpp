@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "uakm/utilities/ascii_text.h"
+
 namespace uakm {
 
 namespace {
@@ -14,8 +16,6 @@ constexpr std::string_view kRefused = ":<>\"|?*";
 bool isRefused(char c) {
   return static_cast<unsigned char>(c) < 32 || kRefused.find(c) != std::string_view::npos;
 }
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
   return text.size() == lower.size() &&

@@ -2,6 +2,7 @@
 
 #include "uakm/files/output_naming.h"
 #include "uakm/files/safe_name.h"
+#include "uakm/utilities/ascii_text.h"
 #include "uakm/utilities/latin1_text.h"
 
 namespace uakm {
@@ -10,8 +11,6 @@ namespace {
 
 std::string lastComponent(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
 void planEntryMembers(const FileImage& image, UnpackPlan& plan) {
   MemberPaths paths;
   for (std::size_t i = 0; i < image.members.size(); ++i) {
@@ -19,11 +18,11 @@ void planEntryMembers(const FileImage& image, UnpackPlan& plan) {
     const std::string safe = safeMemberName(name);
     const std::string path = paths.claim(safe);
     plan.memberFiles.push_back(plan.outputPath + "/" + path);
-    const std::string member = "member " + std::to_string(i + 1) + " " + quoted(name);
+    const std::string member = "member " + std::to_string(i + 1) + " " + inQuotes(name);
     if (!isSafeMemberName(name)) {
-      plan.renames.push_back(member + " has a name that is not safe to use; written as " + quoted(path));
+      plan.renames.push_back(member + " has a name that is not safe to use; written as " + inQuotes(path));
     } else if (path != safe) {
-      plan.renames.push_back(member + " has the name of an earlier member; written as " + quoted(path));
+      plan.renames.push_back(member + " has the name of an earlier member; written as " + inQuotes(path));
     }
   }
 }
@@ -32,19 +31,14 @@ void planEntryMembers(const FileImage& image, UnpackPlan& plan) {
 
 UnpackPlan planUnpack(const FileImage& image, const std::string& inputPath) {
   UnpackPlan plan{outputPathOf(inputPath, image.format), {}, {}};
-  switch (image.format) {
-    case Format::entryArchive:
-      planEntryMembers(image, plan);
-      break;
-    case Format::ap:
-      for (std::size_t i = 0; i < image.members.size(); ++i) {
-        plan.memberFiles.push_back(plan.outputPath + "/" + apMemberName(lastComponent(inputPath), i + 1));
-      }
-      break;
-    case Format::dbe:
-    case Format::stream:
-      plan.memberFiles.assign(image.members.size(), plan.outputPath);
-      break;
+  if (membersHaveNames(image.format)) {
+    planEntryMembers(image, plan);
+  } else if (holdsOneMember(image.format)) {
+    plan.memberFiles.assign(image.members.size(), plan.outputPath);
+  } else {
+    for (std::size_t i = 0; i < image.members.size(); ++i) {
+      plan.memberFiles.push_back(plan.outputPath + "/" + apMemberName(lastComponent(inputPath), i + 1));
+    }
   }
   return plan;
 }

@@ -42,7 +42,8 @@ std::optional<std::string> writeBytes(const fs::path& file, std::span<const std:
   return errno ? std::generic_category().message(errno) : "the write failed";
 }
 
-std::optional<std::string> writeWholeFile(const fs::path& target, const Bytes& bytes, bool replace) {
+std::optional<std::string> writeWholeFile(const fs::path& target, std::span<const std::uint8_t> bytes,
+                                          bool replace) {
   std::error_code error;
   if (!replace && fs::exists(fs::symlink_status(target, error))) return existsAlready(target);
   fs::create_directories(target.parent_path(), error);

@@ -1,4 +1,4 @@
-#include "uakm/manifest/manifest.h"
+#include "uakm/manifest/describe_input.h"
 
 #include "uakm/core/layout_json.h"
 #include "uakm/utilities/latin1_text.h"
@@ -7,15 +7,6 @@
 namespace uakm {
 
 namespace {
-
-nlohmann::json problemJson(const Problem& problem) {
-  nlohmann::json json;
-  // Numbered 1 up, as list and verify number members.
-  json["member"] = problem.member ? nlohmann::json(*problem.member + 1) : nlohmann::json(nullptr);
-  json["offset"] = problem.offset;
-  json["what"] = problem.what;
-  return json;
-}
 
 nlohmann::json memberJson(const FileImage& image, const Member& member, const std::string& file) {
   nlohmann::json json;
@@ -32,6 +23,14 @@ nlohmann::json memberJson(const FileImage& image, const Member& member, const st
 }
 
 }  // namespace
+
+nlohmann::json problemJson(const Problem& problem) {
+  nlohmann::json json;
+  json["member"] = problem.member ? nlohmann::json(*problem.member + 1) : nlohmann::json(nullptr);
+  json["offset"] = problem.offset;
+  json["what"] = problem.what;
+  return json;
+}
 
 ManifestEntry describeInput(const FileImage& image, const std::string& rebuildPath,
                             const std::vector<std::string>& memberFiles) {

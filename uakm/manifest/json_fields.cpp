@@ -1,7 +1,5 @@
 #include "uakm/manifest/json_fields.h"
 
-#include "uakm/manifest/manifest.h"
-
 namespace uakm {
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "uakm/manifest/manifest_error.h"
+
 namespace uakm {
 
 class JsonFields {

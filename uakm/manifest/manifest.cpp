@@ -24,41 +24,20 @@ bool isDigest(const std::string& text) {
   return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
-// The members of a DBE file, code stream or AP archive all have the same flag.
-std::optional<bool> impliedCompressed(Format format) {
-  switch (format) {
-    case Format::entryArchive: return std::nullopt;
-    case Format::ap: return false;
-    case Format::dbe:
-    case Format::stream: return true;
-  }
-  return std::nullopt;
-}
-
 std::string memberName(const JsonFields& fields, Format format) {
-  if (format != Format::entryArchive) return fields.optionalText("name").value_or("");
+  if (!membersHaveNames(format)) return fields.optionalText("name").value_or("");
   const auto bytes = utf8ToLatin1(fields.text("name"));
   if (!bytes) fields.wrong("name", "characters from U+0000 to U+00FF, one per byte of the name");
   return *bytes;
 }
 
-std::string_view formatDescription(Format format) {
-  switch (format) {
-    case Format::entryArchive: return "an entry archive";
-    case Format::ap: return "an AP archive";
-    case Format::dbe: return "a DBE file";
-    case Format::stream: return "a code stream";
-  }
-  return {};
-}
-
 bool memberCompressed(const JsonFields& fields, Format format) {
-  const auto implied = impliedCompressed(format);
+  const auto implied = everyMemberCompressed(format);
   if (!implied) return fields.flag("compressed");
   const auto flag = fields.optionalFlag("compressed");
   if (flag && *flag != *implied) {
     fields.wrong("compressed", std::string(*implied ? "true" : "false") + " (every member of " +
-                                   std::string(formatDescription(format)) + " is " +
+                                   formatTitleWithArticle(format) + " is " +
                                    (*implied ? "compressed" : "stored") + ")");
   }
   return *implied;
@@ -78,9 +57,19 @@ ManifestMember readMember(const JsonFields& fields, Format format) {
   return member;
 }
 
+// "\"a\", \"b\" or \"c\""
+std::string oneOf(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += "\"" + names[i] + "\"";
+  }
+  return text;
+}
+
 Format readFormat(const JsonFields& fields) {
   const auto format = formatFromName(fields.text("format"));
-  if (!format) fields.wrong("format", "\"entry\", \"ap\", \"dbe\" or \"stream\"");
+  if (!format) fields.wrong("format", oneOf(formatNames()));
   return *format;
 }
 
@@ -133,8 +122,8 @@ ManifestInput readManifestInput(const nlohmann::json& entry, const std::string& 
     const JsonFields member(members[i], elementPlace(fields.whereOf("members"), i));
     input.members.push_back(readMember(member, input.format));
   }
-  if (impliedCompressed(input.format).value_or(false) && input.members.size() != 1) {
-    throw ManifestError(fields.whereOf("members") + ": " + std::string(formatDescription(input.format)) +
+  if (holdsOneMember(input.format) && input.members.size() != 1) {
+    throw ManifestError(fields.whereOf("members") + ": " + formatTitleWithArticle(input.format) +
                         " holds exactly one member, not " + std::to_string(input.members.size()));
   }
   return input;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "uakm/core/file_image.h"
+#include "uakm/manifest/manifest_error.h"
 
 namespace uakm {
 
@@ -18,12 +18,6 @@ inline constexpr std::string_view kManifestName = "uakm-manifest.json";
 // The document's "kind" and "version": what it is and which fields it has.
 inline constexpr std::string_view kManifestKind = "uakm-manifest";
 inline constexpr int kManifestVersion = 1;
-
-// Invalid JSON or a missing or wrong field; the message says which and where
-// ("inputs[2].members[0]: no field \"file\"").
-struct ManifestError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 struct ManifestEntry {
   nlohmann::json json;  // the entry as stored; its "path" is the key
@@ -43,12 +37,6 @@ class Manifest {
  private:
   std::vector<ManifestEntry> entries_;
 };
-
-// The entry for an input that unpack read into `image` and wrote to the
-// member files `memberFiles` (relative to DIR, "/"-separated, one per member
-// in order): format, layout, and per member its file, size, flags and SHA-256.
-ManifestEntry describeInput(const FileImage& image, const std::string& rebuildPath,
-                            const std::vector<std::string>& memberFiles);
 
 // A member as pack needs it, from an entry whose fields have been checked.
 struct ManifestMember {

@@ -4,6 +4,7 @@
 
 #include "uakm/core/pack_image.h"
 #include "uakm/core/test_files.h"
+#include "uakm/manifest/describe_input.h"
 #include "uakm/utilities/sha256.h"
 
 namespace uakm {
