@@ -6,10 +6,16 @@ find_path(UAKM_CLI11_INCLUDE CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_P
 find_path(UAKM_NLOHMANN_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include
           NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
+# Each in a folder of its own, so that only the code that links it sees it:
+# CLI11 belongs to uakm's command line alone.
 set(header_folder ${PROJECT_BINARY_DIR}/header_libraries)
-file(MAKE_DIRECTORY ${header_folder})
-file(CREATE_LINK ${UAKM_CLI11_INCLUDE}/CLI ${header_folder}/CLI SYMBOLIC)
-file(CREATE_LINK ${UAKM_NLOHMANN_JSON_INCLUDE}/nlohmann ${header_folder}/nlohmann SYMBOLIC)
+file(MAKE_DIRECTORY ${header_folder}/cli11 ${header_folder}/json)
+file(CREATE_LINK ${UAKM_CLI11_INCLUDE}/CLI ${header_folder}/cli11/CLI SYMBOLIC)
+file(CREATE_LINK ${UAKM_NLOHMANN_JSON_INCLUDE}/nlohmann ${header_folder}/json/nlohmann SYMBOLIC)
 
+add_library(cli11_headers INTERFACE)
+target_include_directories(cli11_headers SYSTEM INTERFACE ${header_folder}/cli11)
+add_library(json_headers INTERFACE)
+target_include_directories(json_headers SYSTEM INTERFACE ${header_folder}/json)
 add_library(header_libraries INTERFACE)
-target_include_directories(header_libraries SYSTEM INTERFACE ${header_folder})
+target_link_libraries(header_libraries INTERFACE cli11_headers json_headers)

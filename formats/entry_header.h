@@ -11,6 +11,7 @@
 //   30      18    not read
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -57,5 +58,38 @@ EntryHeaderBytes makeEntryHeader(std::string_view name, bool compressed, std::in
 // Writes the fields over the ones in `bytes`, keeping every other byte.
 void putEntryName(EntryHeaderBytes& bytes, std::string_view name);
 void putEntrySizes(EntryHeaderBytes& bytes, std::int32_t size, std::int32_t compressedSize);
+
+struct EntryHeaderSearch {
+  std::optional<EntryHeader> header;  // set when a sound header was read
+  bool oneByteLater = false;          // the header found begins one byte further on
+  bool endOfArchive = false;          // there was no byte where it would begin
+};
+
+// Reads the next header through `read(into, count)`, which fills up to
+// `count` bytes and returns how many it filled. With `mayStartOneByteLater`,
+// a header that fails the test is tried once more one byte further on: after
+// a stream whose END the decoder read one bit wider than it was written, the
+// byte it took that bit from is either the next header's first byte or a
+// padding byte left by an encoder that wrote END in the wider width. No byte
+// is read beyond the header.
+template <typename Read>
+EntryHeaderSearch readNextEntryHeader(Read&& read, bool mayStartOneByteLater) {
+  EntryHeaderBytes bytes;
+  std::size_t count = read(bytes.data(), bytes.size());
+  if (count == bytes.size()) {
+    if (auto header = parseEntryHeader(bytes)) return {std::move(header), false, false};
+  }
+  if (mayStartOneByteLater && count > 0) {
+    std::copy(bytes.begin() + 1, bytes.begin() + static_cast<std::ptrdiff_t>(count), bytes.begin());
+    --count;
+    if (count == bytes.size() - 1) count += read(bytes.data() + count, 1);
+    if (count == bytes.size()) {
+      auto header = parseEntryHeader(bytes);
+      const bool found = header.has_value();
+      return {std::move(header), found, false};
+    }
+  }
+  return {std::nullopt, false, count == 0};
+}
 
 }  // namespace formats

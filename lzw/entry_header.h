@@ -19,11 +19,8 @@ struct HeaderRead {
   bool endOfArchive = false;          // the input held no byte where it would begin
 };
 
-// Reads the next header from `input`. With `mayStartOneByteLater`, a header
-// that fails the test is tried once more one byte further on: after a stream
-// whose END the decoder read one bit wider than it was written, the byte it
-// took that bit from is either the next header's first byte or a padding byte
-// left by an encoder that wrote END in the wider width.
+// Reads the next header from `input`, tried once more one byte further on
+// with `mayStartOneByteLater` (formats::readNextEntryHeader).
 HeaderRead readEntryHeader(ByteReader& input, bool mayStartOneByteLater);
 
 }  // namespace lzw

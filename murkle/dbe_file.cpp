@@ -27,8 +27,7 @@ std::int32_t PayloadSize(const platform::File& zdroj) {
 bool HasDbeMagic(platform::File& zdroj) {
   std::uint8_t bytes[2];
   check(zdroj.read(bytes, sizeof bytes));
-  const std::uint32_t kontrola = bytes[0] | bytes[1] << 8;
-  return kontrola == formats::kDbeMagic;
+  return formats::isDbeMagic(bytes[0], bytes[1]);
 }
 
 bool PayloadLooksLikeArchive(platform::File& zdroj) {

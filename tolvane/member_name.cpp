@@ -1,11 +1,11 @@
 #include "member_name.h"
 
+#include "formats/ap_member_name.h"
+
 namespace tolvane {
 
 std::string MemberFileName(const std::string& ArchivePath, std::int32_t MemberNumber) {
-  const std::string number = std::to_string(MemberNumber);
-  const char* padding = number.size() < 2 ? "0" : "";
-  return ArchivePath + "_" + padding + number + ".UAKM";
+  return formats::apMemberName(ArchivePath, static_cast<std::size_t>(MemberNumber));
 }
 
 }  // namespace tolvane

@@ -1,6 +1,6 @@
-#include "file_image.h"
+#include "uakm/core/file_image.h"
 
-#include "image_readers.h"
+#include "uakm/core/image_readers.h"
 
 namespace uakm {
 

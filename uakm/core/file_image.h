@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "format.h"
-#include "layout.h"
+#include "uakm/core/format.h"
+#include "uakm/core/layout.h"
+// Whoever reads a file into an image first tells its format.
+#include "uakm/core/recognise.h"
 
 namespace uakm {
-
 
 struct Problem {
   std::optional<std::size_t> member;  // index into FileImage::members; none: the file itself

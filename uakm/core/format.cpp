@@ -1,33 +1,62 @@
-#include "format.h"
+#include "uakm/core/format.h"
 
 #include <array>
-#include <utility>
 
 namespace uakm {
 
 namespace {
 
-constexpr std::array<std::pair<Format, std::string_view>, 4> kNames{{
-    {Format::entryArchive, "entry"},
-    {Format::ap, "ap"},
-    {Format::dbe, "dbe"},
-    {Format::stream, "stream"},
+struct FormatFacts {
+  Format format;
+  std::string_view name;
+  std::string_view title;
+  std::string_view article;
+};
+
+constexpr std::array<FormatFacts, 4> kFacts{{
+    {Format::entryArchive, "entry", "entry archive", "an"},
+    {Format::ap, "ap", "AP archive", "an"},
+    {Format::dbe, "dbe", "DBE file", "a"},
+    {Format::stream, "stream", "code stream", "a"},
 }};
+
+const FormatFacts& factsOf(Format format) {
+  for (const FormatFacts& facts : kFacts) {
+    if (facts.format == format) return facts;
+  }
+  return kFacts.back();
+}
 
 }  // namespace
 
-std::string_view formatName(Format format) {
-  for (const auto& [known, name] : kNames) {
-    if (known == format) return name;
-  }
-  return {};
-}
+std::string_view formatName(Format format) { return factsOf(format).name; }
 
 std::optional<Format> formatFromName(std::string_view name) {
-  for (const auto& [format, known] : kNames) {
-    if (known == name) return format;
+  for (const FormatFacts& facts : kFacts) {
+    if (facts.name == name) return facts.format;
   }
   return std::nullopt;
 }
+
+std::vector<std::string> formatNames() {
+  std::vector<std::string> names;
+  for (const FormatFacts& facts : kFacts) names.emplace_back(facts.name);
+  return names;
+}
+
+std::string_view formatTitle(Format format) { return factsOf(format).title; }
+
+std::string formatTitleWithArticle(Format format) {
+  return std::string(factsOf(format).article) + " " + std::string(factsOf(format).title);
+}
+
+bool holdsOneMember(Format format) { return format == Format::dbe || format == Format::stream; }
+
+std::optional<bool> everyMemberCompressed(Format format) {
+  if (format == Format::entryArchive) return std::nullopt;
+  return holdsOneMember(format);
+}
+
+bool membersHaveNames(Format format) { return format == Format::entryArchive; }
 
 }  // namespace uakm

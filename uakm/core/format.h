@@ -1,11 +1,12 @@
-// The four kinds of game file uakm reads, and how it tells them apart by
-// their content alone: file names and extensions are never trusted.
+// The four kinds of game file uakm reads, and what is true of each kind:
+// its names, its title in messages and the rules for its members. Every
+// other place asks here.
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace uakm {
 
@@ -14,9 +15,19 @@ enum class Format { entryArchive, ap, dbe, stream };
 // "entry", "ap", "dbe", "stream": the names --format takes and the manifest holds.
 std::string_view formatName(Format format);
 std::optional<Format> formatFromName(std::string_view name);
+std::vector<std::string> formatNames();
 
-// Tests entry archive, DBE file, code stream and AP archive in that order;
-// nothing when the bytes are none of them.
-std::optional<Format> recognise(std::span<const std::uint8_t> file);
+// "entry archive", "AP archive", "DBE file", "code stream"
+std::string_view formatTitle(Format format);
+// The title with its article: "an entry archive", "a DBE file".
+std::string formatTitleWithArticle(Format format);
+
+// DBE files and code streams hold exactly one member.
+bool holdsOneMember(Format format);
+// Whether every member is compressed (DBE files, code streams) or every one
+// stored (AP archives); nothing when each member says (entry archives).
+std::optional<bool> everyMemberCompressed(Format format);
+// Entry archives store a name for each member; the others number them.
+bool membersHaveNames(Format format);
 
 }  // namespace uakm

@@ -1,7 +1,7 @@
 // One packer per format behind packImage(), and what they share.
 #pragma once
 
-#include "pack_image.h"
+#include "uakm/core/pack_image.h"
 
 namespace uakm {
 

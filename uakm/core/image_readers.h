@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "file_image.h"
+#include "uakm/core/file_image.h"
 
 namespace uakm {
 

@@ -1,6 +1,9 @@
-#include "layout_json.h"
+#include "uakm/core/layout_json.h"
 
 #include <limits>
+
+#include "formats/dbe_header.h"
+#include "formats/entry_header.h"
 
 namespace uakm {
 
@@ -95,7 +98,10 @@ void fileLayoutFromJson(const json& layoutJson, FileImage& image) {
   const json& object = objectOrEmpty(layoutJson);
   FileLayout layout;
   layout.header = hexField(object, "header");
-  if (layout.header.size() > 16) throw LayoutError(where("header"), "more than the 16 bytes of a DBE header");
+  if (layout.header.size() > formats::kDbeHeaderSize) {
+    throw LayoutError(where("header"),
+                      "more than the " + std::to_string(formats::kDbeHeaderSize) + " bytes of a DBE header");
+  }
   layout.gap = hexField(object, "gap");
   layout.trailing = hexField(object, "trailing");
   layout.firstOffset = numberField<std::int64_t>(object, "firstOffset", 0, std::numeric_limits<std::int32_t>::max());
@@ -107,8 +113,9 @@ void memberLayoutFromJson(const json& layoutJson, Format format, Member& member)
   const json& object = objectOrEmpty(layoutJson);
   MemberLayout layout;
   layout.header = hexField(object, "header");
-  if (format == Format::entryArchive && !layout.header.empty() && layout.header.size() != 48) {
-    throw LayoutError(where("header"), "not the 48 bytes of an entry header");
+  if (format == Format::entryArchive && !layout.header.empty() && layout.header.size() != formats::kEntryHeaderSize) {
+    throw LayoutError(where("header"),
+                      "not the " + std::to_string(formats::kEntryHeaderSize) + " bytes of an entry header");
   }
   if (object.contains("stream")) layout.stream = hexField(object, "stream");
   layout.afterStream = hexField(object, "afterStream");

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "file_image.h"
+#include "uakm/core/file_image.h"
 
 namespace uakm {
 

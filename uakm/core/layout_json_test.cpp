@@ -1,8 +1,8 @@
-#include "layout_json.h"
+#include "uakm/core/layout_json.h"
 
 #include <gtest/gtest.h>
 
-#include "test_files.h"
+#include "uakm/core/test_files.h"
 
 namespace uakm {
 namespace {

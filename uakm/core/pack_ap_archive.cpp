@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "formats/ap_table.h"
-#include "image_packers.h"
+#include "uakm/core/image_packers.h"
 
 namespace uakm {
 

@@ -1,9 +1,8 @@
-#include "pack_image.h"
+#include "uakm/core/pack_image.h"
 
 #include <algorithm>
 
-#include "image_packers.h"
-#include "thread_tables.h"
+#include "uakm/core/image_packers.h"
 
 namespace uakm {
 
@@ -22,20 +21,6 @@ bool readsBackAsItsMembers(const FileImage& image, const Bytes& file) {
 }
 
 }  // namespace
-
-Bytes memberStream(const Member& member, bool keepRecorded) {
-  if (!keepRecorded) return encodeContent(member.content);
-  if (member.layout.stream) return *member.layout.stream;
-  Bytes stream = encodeContent(member.content);
-  stream.insert(stream.end(), member.layout.afterStream.begin(), member.layout.afterStream.end());
-  return stream;
-}
-
-PackOutcome refused(std::string why) {
-  PackOutcome outcome;
-  outcome.refusal = std::move(why);
-  return outcome;
-}
 
 PackOutcome packImage(const FileImage& image) {
   PackOutcome outcome;

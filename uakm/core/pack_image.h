@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "file_image.h"
+#include "uakm/core/file_image.h"
 
 namespace uakm {
 

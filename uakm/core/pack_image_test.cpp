@@ -1,10 +1,10 @@
-#include "pack_image.h"
+#include "uakm/core/pack_image.h"
 
 #include <gtest/gtest.h>
 
 #include "codec/memory_codec.h"
-#include "layout_json.h"
-#include "test_files.h"
+#include "uakm/core/layout_json.h"
+#include "uakm/core/test_files.h"
 
 namespace uakm {
 namespace {

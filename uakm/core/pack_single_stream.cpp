@@ -1,6 +1,6 @@
 // DBE files and bare code streams: one compressed member.
 #include "formats/dbe_header.h"
-#include "image_packers.h"
+#include "uakm/core/image_packers.h"
 
 namespace uakm {
 
@@ -8,7 +8,7 @@ namespace {
 
 Bytes dbeHeader(const FileImage& image) {
   Bytes header = image.layout.header;
-  if (header.empty()) header = {'D', 'B'};
+  if (header.empty()) header.assign(formats::kDbeMagicBytes.begin(), formats::kDbeMagicBytes.end());
   header.resize(formats::kDbeHeaderSize, 0);
   return header;
 }
@@ -24,7 +24,7 @@ PackOutcome packSingleStream(const FileImage& image) {
     return outcome;
   }
   if (image.members.size() != 1) {
-    return refused(std::string(dbe ? "a DBE file" : "a code stream") + " holds exactly one member, not " +
+    return refused(formatTitleWithArticle(image.format) + " holds exactly one member, not " +
                    std::to_string(image.members.size()));
   }
   if (dbe) outcome.file = dbeHeader(image);

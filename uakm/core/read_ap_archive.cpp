@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "formats/ap_table.h"
-#include "image_readers.h"
+#include "uakm/core/image_readers.h"
 
 namespace uakm {
 

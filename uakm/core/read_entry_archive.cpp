@@ -1,16 +1,15 @@
 // The walk of `lzw d` through an entry archive, in memory.
 #include <algorithm>
 
-#include "compressed_member.h"
 #include "formats/entry_header.h"
-#include "image_readers.h"
-#include "thread_tables.h"
+#include "uakm/core/compressed_member.h"
+#include "uakm/core/image_readers.h"
+#include "uakm/core/thread_tables.h"
 
 namespace uakm {
 
 namespace {
 
-using formats::EntryHeaderBytes;
 using formats::kEntryHeaderSize;
 
 struct HeaderSearch {
@@ -19,23 +18,17 @@ struct HeaderSearch {
   bool endOfArchive = false;
 };
 
-std::optional<formats::EntryHeader> headerAt(std::span<const std::uint8_t> file, std::size_t at) {
-  if (file.size() < at || file.size() - at < kEntryHeaderSize) return std::nullopt;
-  EntryHeaderBytes bytes;
-  std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), kEntryHeaderSize, bytes.begin());
-  return formats::parseEntryHeader(bytes);
-}
-
-// After a stream whose END took bit 0 of a byte of its own, that byte is
-// either the next header's first byte or a padding byte in front of it.
 HeaderSearch findHeader(std::span<const std::uint8_t> file, std::size_t at, bool mayStartOneByteLater) {
-  if (at >= file.size()) return {std::nullopt, at, true};
-  if (auto header = headerAt(file, at)) return {std::move(header), at, false};
-  if (mayStartOneByteLater) {
-    if (at + 1 == file.size()) return {std::nullopt, file.size(), true};
-    if (auto header = headerAt(file, at + 1)) return {std::move(header), at + 1, false};
-  }
-  return {std::nullopt, at, false};
+  std::size_t position = std::min(at, file.size());
+  auto read = [&](std::uint8_t* into, std::size_t count) {
+    const std::size_t there = std::min(count, file.size() - position);
+    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(position), there, into);
+    position += there;
+    return there;
+  };
+  formats::EntryHeaderSearch found = formats::readNextEntryHeader(read, mayStartOneByteLater);
+  if (found.endOfArchive) return {std::nullopt, file.size(), true};
+  return {std::move(found.header), at + (found.oneByteLater ? 1 : 0), false};
 }
 
 class EntryArchiveWalk {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "codec/memory_codec.h"
-#include "file_image.h"
-#include "test_files.h"
+#include "uakm/core/file_image.h"
+#include "uakm/core/test_files.h"
 
 namespace uakm {
 namespace {

@@ -1,11 +1,11 @@
 // DBE files and bare code streams: one compressed member each, decoded with a
 // fresh table as `lzw d` (and through it Murkle) decodes it.
 
-#include "compressed_member.h"
 #include "formats/dbe_header.h"
 #include "formats/entry_header.h"
-#include "image_readers.h"
-#include "thread_tables.h"
+#include "uakm/core/compressed_member.h"
+#include "uakm/core/image_readers.h"
+#include "uakm/core/thread_tables.h"
 
 namespace uakm {
 

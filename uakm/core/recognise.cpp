@@ -1,6 +1,7 @@
+#include "uakm/core/recognise.h"
+
 #include <algorithm>
 
-#include "format.h"
 #include "formats/ap_table.h"
 #include "formats/dbe_header.h"
 #include "formats/entry_header.h"

@@ -1,7 +1,8 @@
+#include "uakm/core/recognise.h"
+
 #include <gtest/gtest.h>
 
-#include "format.h"
-#include "test_files.h"
+#include "uakm/core/test_files.h"
 
 namespace uakm {
 namespace {

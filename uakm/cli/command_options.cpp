@@ -1,0 +1,48 @@
+#include "uakm/cli/command_options.h"
+
+#include <memory>
+
+namespace uakm {
+
+void addPathsArgument(CLI::App& command, std::vector<std::string>& paths) {
+  command.add_option("paths", paths, "Files, and folders to walk through with all their subfolders")
+      ->type_name("FILE|FOLDER")
+      ->required();
+}
+
+void addFormatOption(CLI::App& command, std::optional<Format>& format) {
+  command
+      .add_option_function<std::string>(
+          "--format", [&format](const std::string& name) { format = formatFromName(name); },
+          "Read the files named here as this format, whatever their content says "
+          "(files found in folders are still recognised by their content)")
+      ->type_name("F")
+      ->check(CLI::IsMember(formatNames()));
+}
+
+void addJobsOption(CLI::App& command, unsigned& jobs) {
+  command.add_option("-j,--jobs", jobs, "Files worked on at once (default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 1024u));
+}
+
+void addOutputFolderOption(CLI::App& command, std::string& folder) {
+  command.add_option("-C,--directory", folder, "Output folder (default: the working folder)")
+      ->type_name("DIR");
+}
+
+void addForceOption(CLI::App& command, bool& force, const std::string& what) {
+  command.add_flag("--force", force, what);
+}
+
+void addReadingCommand(CLI::App& app, CommandRun& chosen, const std::string& name,
+                       const std::string& description, int (*run)(const ReadOptions&)) {
+  auto options = std::make_shared<ReadOptions>();
+  CLI::App* command = app.add_subcommand(name, description);
+  command->add_flag("--json", options->json, "Print one JSON document: an array with one object per file");
+  addFormatOption(*command, options->format);
+  addPathsArgument(*command, options->paths);
+  command->callback([options, run, &chosen] { chosen = [options, run] { return run(*options); }; });
+}
+
+}  // namespace uakm

@@ -1,0 +1,51 @@
+#include "uakm/cli/subcommands.h"
+
+#include <memory>
+
+#include "uakm/cli/command_options.h"
+#include "uakm/commands/commands.h"
+
+namespace uakm {
+
+void addListCommand(CLI::App& app, CommandRun& chosen) {
+  addReadingCommand(app, chosen, "list", "Show the members of each file, without unpacking them", runList);
+}
+
+void addVerifyCommand(CLI::App& app, CommandRun& chosen) {
+  addReadingCommand(app, chosen, "verify",
+                    "Read and decode every file in memory and report each problem; writes nothing",
+                    runVerify);
+}
+
+void addUnpackCommand(CLI::App& app, CommandRun& chosen) {
+  auto options = std::make_shared<UnpackOptions>();
+  CLI::App* command = app.add_subcommand("unpack", "Unpack every recognised file into plain files");
+  addOutputFolderOption(*command, options->outputFolder);
+  addJobsOption(*command, options->jobs);
+  addForceOption(*command, options->force, "Replace files that exist already under DIR");
+  addFormatOption(*command, options->format);
+  addPathsArgument(*command, options->paths);
+  command->callback([options, &chosen] { chosen = [options] { return runUnpack(*options); }; });
+}
+
+void addPackCommand(CLI::App& app, CommandRun& chosen) {
+  auto options = std::make_shared<PackOptions>();
+  CLI::App* command = app.add_subcommand("pack", "Rebuild the files recorded in DIR's manifest from their members");
+  command->add_option("-C,--directory", options->outputFolder, "Output folder (default: the working folder)")
+      ->type_name("OUT");
+  addJobsOption(*command, options->jobs);
+  addForceOption(*command, options->force, "Replace files that exist already under OUT");
+  command->add_option("DIR", options->unpackedFolder, "The folder that unpack wrote, holding uakm-manifest.json")
+      ->type_name("")
+      ->required();
+  command->add_option("INPUT", options->inputs, "Rebuild only these inputs, by their recorded paths")
+      ->type_name("");
+  command->callback([options, &chosen] { chosen = [options] { return runPack(*options); }; });
+}
+
+bool isCommandName(const CLI::App& app, const std::string& name) {
+  const auto named = app.get_subcommands([&](const CLI::App* command) { return command->check_name(name); });
+  return !named.empty();
+}
+
+}  // namespace uakm

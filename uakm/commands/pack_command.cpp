@@ -1,0 +1,174 @@
+#include "uakm/commands/pack_command.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "uakm/console/console_output.h"
+#include "uakm/console/progress_display.h"
+#include "uakm/console/wording.h"
+#include "uakm/core/pack_image.h"
+#include "uakm/files/input_reading.h"
+#include "uakm/files/whole_file_output.h"
+#include "uakm/manifest/inside_path.h"
+#include "uakm/manifest/manifest.h"
+#include "uakm/manifest/pack_plan.h"
+#include "uakm/utilities/ascii_text.h"
+#include "uakm/utilities/parallel_runner.h"
+#include "uakm/utilities/utf8_path.h"
+
+namespace uakm {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PackResult {
+  std::vector<std::string> results;  // for standard output
+  std::string refusal;               // for standard error; empty when packed
+  std::uint64_t bytes = 0;
+};
+
+// The manifest's inputs, or nothing after saying why there are none.
+std::optional<std::vector<PackPlan>> readPlans(const fs::path& manifestPath) {
+  const std::string shownPath = utf8FromPath(manifestPath);
+  std::string error;
+  const std::optional<Bytes> text = readWholeFile(manifestPath, error);
+  if (!text) {
+    console().err(shownPath + ": cannot be read: " + error);
+    return std::nullopt;
+  }
+  try {
+    return planInputs(Manifest::parse(std::string_view(reinterpret_cast<const char*>(text->data()), text->size())));
+  } catch (const ManifestError& manifestError) {
+    console().err(shownPath + ": " + manifestError.what());
+    return std::nullopt;
+  }
+}
+
+class Packer {
+ public:
+  explicit Packer(const PackOptions& options)
+      : options_(options),
+        unpackedFolder_(pathFromUtf8(options.unpackedFolder)),
+        outputFolder_(pathFromUtf8(options.outputFolder)) {}
+
+  int run() {
+    std::optional<std::vector<PackPlan>> plans = readPlans(unpackedFolder_ / pathFromUtf8(kManifestName));
+    if (!plans) return 1;
+    plans_ = std::move(*plans);
+    chooseInputs();
+    {
+      ProgressDisplay progress(chosen_.size());
+      progress_ = &progress;
+      runInParallelInOrder<PackResult>(
+          chosen_.size(), options_.jobs, [&](std::size_t index) { return packInput(plans_[chosen_[index]]); },
+          [&](PackResult& result) { report(result); });
+      progress_ = nullptr;
+    }
+    console().out("packed " + std::to_string(packed_) + " of " + counted(chosen_.size(), "input") + ": " +
+                  counted(bytes_, "byte") + " written");
+    return allWell_ ? 0 : 1;
+  }
+
+ private:
+  // The inputs named on the command line, by their recorded paths; all when
+  // none is named.
+  void chooseInputs() {
+    for (std::size_t i = 0; i < plans_.size(); ++i) {
+      if (options_.inputs.empty() || isNamed(plans_[i].path)) chosen_.push_back(i);
+    }
+    for (const std::string& name : options_.inputs) {
+      if (!isRecorded(name)) {
+        console().err(name + ": not packed: no input of that path in " +
+                      utf8FromPath(unpackedFolder_ / pathFromUtf8(kManifestName)));
+        allWell_ = false;
+      }
+    }
+  }
+
+  bool isNamed(const std::string& path) const {
+    return std::find(options_.inputs.begin(), options_.inputs.end(), path) != options_.inputs.end();
+  }
+
+  bool isRecorded(const std::string& path) const {
+    return std::any_of(plans_.begin(), plans_.end(), [&](const PackPlan& plan) { return plan.path == path; });
+  }
+
+  PackResult packInput(PackPlan& plan) {
+    PackResult result;
+    if (const auto why = whyOutside(plan.path)) {
+      result.refusal = "its path leads outside the output folder (" + *why + ")";
+    } else if (const auto failure = readMembers(plan)) {
+      result.refusal = *failure;
+    } else {
+      writeImage(plan, result);
+    }
+    if (!result.refusal.empty()) result.refusal = plan.path + ": not packed: " + result.refusal;
+    progress_->fileDone();
+    return result;
+  }
+
+  std::optional<std::string> readMembers(PackPlan& plan) const {
+    for (std::size_t i = 0; i < plan.members.size(); ++i) {
+      const std::string& file = plan.members[i].file;
+      const std::string member = "member " + std::to_string(i + 1) + " file " + inQuotes(file);
+      if (const auto why = whyOutside(file)) {
+        return member + " leads outside " + utf8FromPath(unpackedFolder_) + " (" + *why + ")";
+      }
+      const fs::path location = unpackedFolder_ / pathFromUtf8(file);
+      std::error_code error;
+      const fs::file_status status = fs::status(location, error);
+      if (!fs::exists(status)) return member + " is missing";
+      if (!fs::is_regular_file(status)) return member + " is not a regular file";
+      std::string readError;
+      std::optional<Bytes> content = readWholeFile(location, readError);
+      if (!content) return member + " cannot be read: " + readError;
+      fillMember(plan, i, std::move(*content));
+    }
+    return std::nullopt;
+  }
+
+  void writeImage(const PackPlan& plan, PackResult& result) {
+    const PackOutcome outcome = packImage(plan.image);
+    if (outcome.refusal) {
+      result.refusal = *outcome.refusal;
+      return;
+    }
+    const fs::path target = outputFolder_ / pathFromUtf8(plan.path);
+    if (const auto failure = writeWholeFile(target, outcome.file, options_.force)) {
+      result.refusal = *failure;
+      return;
+    }
+    result.bytes = outcome.file.size();
+    progress_->bytesWritten(result.bytes);
+    for (const std::string& note : outcome.notes) result.results.push_back(plan.path + ": " + note);
+    result.results.push_back(plan.path + ": " + std::string(formatTitle(plan.image.format)) + ", " +
+                             counted(plan.image.members.size(), "member") + ", " + counted(result.bytes, "byte") +
+                             " written to " + utf8FromPath(target.lexically_normal()));
+  }
+
+  void report(const PackResult& result) {
+    if (!result.refusal.empty()) console().err(result.refusal);
+    for (const std::string& line : result.results) console().out(line);
+    packed_ += result.refusal.empty() ? 1 : 0;
+    bytes_ += result.bytes;
+    allWell_ = allWell_ && result.refusal.empty();
+  }
+
+  const PackOptions& options_;
+  const fs::path unpackedFolder_;
+  const fs::path outputFolder_;
+  std::vector<PackPlan> plans_;
+  std::vector<std::size_t> chosen_;  // indexes into plans_, in manifest order
+  ProgressDisplay* progress_ = nullptr;
+  std::size_t packed_ = 0;
+  std::uint64_t bytes_ = 0;
+  bool allWell_ = true;
+};
+
+}  // namespace
+
+int runPack(const PackOptions& options) { return Packer(options).run(); }
+
+}  // namespace uakm

@@ -1,0 +1,21 @@
+// uakm pack: the inputs recorded in a manifest, rebuilt from their member
+// files, many at once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace uakm {
+
+struct PackOptions {
+  std::string unpackedFolder;      // DIR, holding the manifest
+  std::vector<std::string> inputs; // recorded paths to rebuild; empty: all
+  std::string outputFolder = ".";  // -C
+  unsigned jobs = 0;
+  bool force = false;
+};
+
+// The exit status: 0 when every input chosen was packed.
+int runPack(const PackOptions& options);
+
+}  // namespace uakm

@@ -1,0 +1,176 @@
+#include "uakm/commands/unpack_command.h"
+
+#include "uakm/commands/input_outline.h"
+#include "uakm/console/console_output.h"
+#include "uakm/console/progress_display.h"
+#include "uakm/console/wording.h"
+#include "uakm/files/manifest_update.h"
+#include "uakm/files/output_folder.h"
+#include "uakm/files/output_naming.h"
+#include "uakm/files/unpack_plan.h"
+#include "uakm/manifest/describe_input.h"
+
+namespace uakm {
+
+namespace {
+
+struct InputOutcome {
+  std::vector<std::string> results;   // for standard output
+  std::vector<std::string> warnings;  // for standard error
+  bool attempted = false;  // not a file passed over in a folder
+  bool written = false;    // its member files are all there
+  bool sound = false;      // written, and nothing was wrong with it
+  std::size_t members = 0;
+  std::uint64_t bytes = 0;
+  std::size_t problems = 0;
+  std::optional<ManifestEntry> manifestEntry;
+};
+
+struct UnpackTotals {
+  std::size_t filesAttempted = 0;
+  std::size_t filesWritten = 0;
+  std::size_t members = 0;
+  std::uint64_t bytes = 0;
+  std::size_t problems = 0;
+  bool allWell = true;
+
+  void add(const InputOutcome& outcome) {
+    ++filesAttempted;
+    filesWritten += outcome.written ? 1 : 0;
+    members += outcome.written ? outcome.members : 0;
+    bytes += outcome.bytes;
+    problems += outcome.problems;
+    allWell = allWell && outcome.sound;
+  }
+
+  std::string summary() const {
+    return "unpacked " + std::to_string(filesWritten) + " of " + counted(filesAttempted, "file") + ": " +
+           counted(members, "member") + ", " + counted(bytes, "byte") + " written, " + counted(problems, "problem");
+  }
+};
+
+class Unpacker {
+ public:
+  explicit Unpacker(const UnpackOptions& options)
+      : options_(options),
+        output_(options.outputFolder, options.force),
+        inputs_(collectInputs(options.paths, output_.path())) {}
+
+  int run() {
+    for (const std::string& error : inputs_.errors) console().err(error);
+    if (const auto failure = output_.make()) {
+      console().err(*failure);
+      return 1;
+    }
+    noteInputs();
+    {
+      ProgressDisplay progress(inputs_.files.size());
+      progress_ = &progress;
+      forEachInput<InputOutcome>(
+          inputs_, options_.jobs, [&](std::size_t index) { return unpackInput(index); },
+          [&](const InputFile&, InputOutcome& outcome) { report(outcome); });
+      progress_ = nullptr;
+    }
+    if (!manifestEntries_.empty()) {
+      if (const auto failure = addToManifest(output_.path(), std::move(manifestEntries_))) {
+        console().err(*failure);
+        totals_.allWell = false;
+      }
+    }
+    console().out(totals_.summary());
+    return inputs_.errors.empty() && totals_.allWell ? 0 : 1;
+  }
+
+ private:
+  void noteInputs() {
+    std::vector<std::string> relativePaths;
+    for (const InputFile& file : inputs_.files) relativePaths.push_back(file.relativePath);
+    clashes_ = findOutputClashes(relativePaths);
+    output_.protectInputs(inputs_.files);
+  }
+
+  InputOutcome unpackInput(std::size_t index) {
+    const InputFile& file = inputs_.files[index];
+    InputOutcome outcome;
+    // Read even when it clashes: a file that is passed over clashes with nothing.
+    const ReadInput input = readInput(file, options_.format);
+    if (!isPassedOver(file, input)) {
+      outcome.attempted = true;
+      if (clashes_[index]) {
+        outcome.warnings.push_back(file.shownPath + ": not unpacked: " + clashText(*clashes_[index]));
+      } else if (input.state != ReadInput::State::read) {
+        outcome.warnings.push_back(file.shownPath + ": " + whyNotRead(input));
+      } else {
+        unpackImage(file, input.image, outcome);
+      }
+    }
+    progress_->fileDone();
+    return outcome;
+  }
+
+  void unpackImage(const InputFile& file, const FileImage& image, InputOutcome& outcome) {
+    const UnpackPlan plan = planUnpack(image, file.relativePath);
+    for (const std::string& rename : plan.renames) outcome.warnings.push_back(file.shownPath + ": " + rename);
+    if (const std::optional<std::string> obstacle = output_.findObstacle(plan.memberFiles)) {
+      outcome.warnings.push_back(file.shownPath + ": not unpacked: " + *obstacle);
+      return;
+    }
+    outcome.written = writeMembers(file, image, plan, outcome);
+    for (const Problem& problem : image.problems) {
+      outcome.warnings.push_back(file.shownPath + ": " + describeProblem(image, problem));
+    }
+    outcome.problems = image.problems.size();
+    outcome.sound = outcome.written && image.sound();
+    outcome.members = image.members.size();
+    if (!outcome.written) return;
+    outcome.manifestEntry = describeInput(image, file.relativePath, plan.memberFiles);
+    const std::string written = outcome.members == 0 ? "nothing written"
+                                                     : counted(outcome.bytes, "byte") + " written to " +
+                                                           output_.shown(plan.outputPath);
+    outcome.results.push_back(file.shownPath + ": " + std::string(formatTitle(image.format)) + ", " +
+                              counted(outcome.members, "member") + ", " + written);
+  }
+
+  bool writeMembers(const InputFile& file, const FileImage& image, const UnpackPlan& plan,
+                    InputOutcome& outcome) {
+    for (std::size_t i = 0; i < image.members.size(); ++i) {
+      const Bytes& content = image.members[i].content;
+      if (const std::optional<std::string> error = output_.write(plan.memberFiles[i], content)) {
+        outcome.warnings.push_back(file.shownPath + ": cannot write " + output_.shown(plan.memberFiles[i]) + ": " +
+                                   *error);
+        return false;
+      }
+      outcome.bytes += content.size();
+      progress_->bytesWritten(content.size());
+    }
+    return true;
+  }
+
+  std::string clashText(const OutputClash& clash) const {
+    const std::string& other = inputs_.files[clash.with].shownPath;
+    return clash.insideItsOutput ? "it lies where " + other + " is unpacked"
+                                 : "its output would be that of " + other;
+  }
+
+  void report(InputOutcome& outcome) {
+    for (const std::string& line : outcome.warnings) console().err(line);
+    for (const std::string& line : outcome.results) console().out(line);
+    if (!outcome.attempted) return;
+    totals_.add(outcome);
+    if (outcome.manifestEntry) manifestEntries_.push_back(std::move(*outcome.manifestEntry));
+  }
+
+  const UnpackOptions& options_;
+  OutputFolder output_;
+  const InputList inputs_;
+  std::vector<std::optional<OutputClash>> clashes_;
+  ProgressDisplay* progress_ = nullptr;
+  UnpackTotals totals_;
+  std::vector<ManifestEntry> manifestEntries_;
+};
+
+}  // namespace
+
+int runUnpack(const UnpackOptions& options) { return Unpacker(options).run(); }
+
+}  // namespace uakm

@@ -1,0 +1,32 @@
+#include "uakm/core/format.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace uakm {
+namespace {
+
+constexpr Format kAll[] = {Format::entryArchive, Format::ap, Format::dbe, Format::stream};
+
+TEST(FormatDescription, EveryNameReadsBackAsItsFormatAndNoOtherNameDoes) {
+  EXPECT_EQ(formatNames().size(), std::size(kAll));
+  for (const Format format : kAll) {
+    EXPECT_EQ(formatFromName(formatName(format)), format) << formatName(format);
+    EXPECT_NE(std::find(formatNames().begin(), formatNames().end(), formatName(format)), formatNames().end());
+  }
+  for (const char* name : {"", "Entry", "ap ", "dbe_", "streams"}) EXPECT_FALSE(formatFromName(name)) << name;
+}
+
+TEST(FormatDescription, OneMemberFormatsCompressTheirMemberAndOnlyNamedMembersMayDiffer) {
+  for (const Format format : kAll) {
+    if (holdsOneMember(format)) {
+      EXPECT_EQ(everyMemberCompressed(format), true) << formatName(format);
+    }
+    EXPECT_EQ(everyMemberCompressed(format).has_value(), !membersHaveNames(format)) << formatName(format);
+    EXPECT_TRUE(formatTitleWithArticle(format).ends_with(formatTitle(format))) << formatName(format);
+  }
+}
+
+}  // namespace
+}  // namespace uakm

@@ -1,0 +1,29 @@
+// An input file read into memory and into its members.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "uakm/core/file_image.h"
+#include "uakm/files/input_walk.h"
+
+namespace uakm {
+
+struct ReadInput {
+  enum class State { read, notRecognised, unreadable };
+  State state = State::read;
+  FileImage image;         // when read
+  std::uint64_t size = 0;  // of the file, in bytes
+  std::string error;       // when unreadable: why
+};
+
+// The bytes of the file at `location`, or nothing and `error` says why.
+std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::string& error);
+
+// The format is told by the content; `forced` overrides it for files named on
+// the command line.
+ReadInput readInput(const InputFile& input, std::optional<Format> forced);
+
+}  // namespace uakm

@@ -1,0 +1,70 @@
+#include "uakm/files/output_folder.h"
+
+#include <system_error>
+
+#include "uakm/files/whole_file_output.h"
+#include "uakm/utilities/utf8_path.h"
+
+namespace uakm {
+
+namespace fs = std::filesystem;
+
+OutputFolder::OutputFolder(const std::string& folder, bool replace)
+    : given_(folder), folder_(pathFromUtf8(folder)), replace_(replace) {}
+
+std::optional<std::string> OutputFolder::make() const {
+  std::error_code error;
+  fs::create_directories(folder_, error);
+  if (error) return given_ + ": cannot be made: " + error.message();
+  return std::nullopt;
+}
+
+void OutputFolder::protectInputs(const std::vector<InputFile>& inputs) {
+  for (const InputFile& file : inputs) {
+    std::error_code error;
+    inputLocations_.insert(fs::weakly_canonical(file.location, error));
+  }
+}
+
+fs::path OutputFolder::target(const std::string& relativePath) const { return folder_ / pathFromUtf8(relativePath); }
+
+std::string OutputFolder::shown(const std::string& relativePath) const {
+  return utf8FromPath(target(relativePath).lexically_normal());
+}
+
+std::optional<std::string> OutputFolder::findObstacle(const std::vector<std::string>& files) const {
+  for (const std::string& file : files) {
+    for (fs::path folder = fs::path(pathFromUtf8(file)).parent_path(); !folder.empty();
+         folder = folder.parent_path()) {
+      std::error_code error;
+      const fs::file_status status = fs::status(folder_ / folder, error);
+      if (fs::exists(status) && !fs::is_directory(status)) {
+        return shown(genericUtf8FromPath(folder)) + " is a file, where a folder has to be";
+      }
+    }
+    if (std::optional<std::string> obstacle = obstacleAt(file)) return obstacle;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> OutputFolder::obstacleAt(const std::string& file) const {
+  std::error_code error;
+  const fs::path path = target(file);
+  const fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) return std::nullopt;
+  if (fs::is_directory(status)) return shown(file) + " is a folder, where a file has to be";
+  if (inputLocations_.contains(fs::weakly_canonical(path, error))) return shown(file) + " is an input of this run";
+  if (!replace_) return shown(file) + " exists already (--force replaces it)";
+  return std::nullopt;
+}
+
+std::optional<std::string> OutputFolder::write(const std::string& relativePath,
+                                               std::span<const std::uint8_t> bytes) const {
+  const fs::path path = target(relativePath);
+  std::error_code error;
+  fs::create_directories(path.parent_path(), error);
+  if (error) return error.message();
+  return writeBytes(path, bytes);
+}
+
+}  // namespace uakm

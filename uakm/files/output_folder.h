@@ -1,0 +1,54 @@
+// The folder that unpack writes into: where a path relative to it lies, how
+// messages show it, and what stands in the way of writing there.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "uakm/files/input_walk.h"
+
+namespace uakm {
+
+class OutputFolder {
+ public:
+  // `replace` (--force): a file there already is written over.
+  OutputFolder(const std::string& folder, bool replace);
+
+  const std::filesystem::path& path() const { return folder_; }
+
+  // Makes the folder; returns why it could not, or nothing.
+  std::optional<std::string> make() const;
+
+  // The inputs of this run, which no output may overwrite.
+  void protectInputs(const std::vector<InputFile>& inputs);
+
+  // `relativePath` ("/" between components) under the folder, and as
+  // messages show it.
+  std::filesystem::path target(const std::string& relativePath) const;
+  std::string shown(const std::string& relativePath) const;
+
+  // What stops `files` from being written at all: an input of this run in
+  // the way of one of them, a file where a folder must go or the other way
+  // round, or, without `replace`, a file there already. Nothing when the way
+  // is clear.
+  std::optional<std::string> findObstacle(const std::vector<std::string>& files) const;
+
+  // Writes `bytes` to `relativePath`, making the folders on its way; returns
+  // why it could not, or nothing.
+  std::optional<std::string> write(const std::string& relativePath, std::span<const std::uint8_t> bytes) const;
+
+ private:
+  std::optional<std::string> obstacleAt(const std::string& file) const;
+
+  const std::string given_;  // as the command line gave it
+  const std::filesystem::path folder_;
+  const bool replace_;
+  std::set<std::filesystem::path> inputLocations_;
+};
+
+}  // namespace uakm

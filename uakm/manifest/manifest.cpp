@@ -1,0 +1,181 @@
+#include "uakm/manifest/manifest.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+
+#include "uakm/manifest/json_fields.h"
+#include "uakm/utilities/latin1_text.h"
+
+namespace uakm {
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+std::string errorText(const nlohmann::json::exception& error) {
+  // nlohmann's messages begin with "[json.exception.parse_error.101] ".
+  const std::string text = error.what();
+  const std::size_t end = text.find("] ");
+  return end == std::string::npos ? text : text.substr(end + 2);
+}
+
+bool isDigest(const std::string& text) {
+  return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::string memberName(const JsonFields& fields, Format format) {
+  if (!membersHaveNames(format)) return fields.optionalText("name").value_or("");
+  const auto bytes = utf8ToLatin1(fields.text("name"));
+  if (!bytes) fields.wrong("name", "characters from U+0000 to U+00FF, one per byte of the name");
+  return *bytes;
+}
+
+bool memberCompressed(const JsonFields& fields, Format format) {
+  const auto implied = everyMemberCompressed(format);
+  if (!implied) return fields.flag("compressed");
+  const auto flag = fields.optionalFlag("compressed");
+  if (flag && *flag != *implied) {
+    fields.wrong("compressed", std::string(*implied ? "true" : "false") + " (every member of " +
+                                   formatTitleWithArticle(format) + " is " +
+                                   (*implied ? "compressed" : "stored") + ")");
+  }
+  return *implied;
+}
+
+ManifestMember readMember(const JsonFields& fields, Format format) {
+  ManifestMember member;
+  member.file = fields.text("file");
+  if (member.file.empty()) fields.wrong("file", "a path relative to the manifest's folder");
+  member.name = memberName(fields, format);
+  member.compressed = memberCompressed(fields, format);
+  member.damaged = fields.optionalFlag("damaged").value_or(false);
+  member.sha256 = fields.optionalText("sha256");
+  if (member.sha256 && !isDigest(*member.sha256)) fields.wrong("sha256", "64 lower-case hexadecimal digits");
+  for (const char* count : {"size", "dataOffset", "storedLength"}) fields.optionalCount(count);
+  member.layout = fields.optionalObject("layout");
+  return member;
+}
+
+// "\"a\", \"b\" or \"c\""
+std::string oneOf(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += "\"" + names[i] + "\"";
+  }
+  return text;
+}
+
+Format readFormat(const JsonFields& fields) {
+  const auto format = formatFromName(fields.text("format"));
+  if (!format) fields.wrong("format", oneOf(formatNames()));
+  return *format;
+}
+
+// Known fields in a fixed, readable order; any others after them.
+OrderedJson inOrder(const nlohmann::json& object, std::initializer_list<const char*> order) {
+  OrderedJson ordered = OrderedJson::object();
+  for (const char* key : order) {
+    if (object.contains(key)) ordered[key] = OrderedJson::parse(object.at(key).dump());
+  }
+  for (const auto& [key, value] : object.items()) {
+    if (!ordered.contains(key)) ordered[key] = OrderedJson::parse(value.dump());
+  }
+  return ordered;
+}
+
+OrderedJson entryInOrder(const nlohmann::json& entry) {
+  OrderedJson ordered = inOrder(entry, {"path", "format", "sound", "problems", "layout", "members"});
+  if (entry.contains("problems") && entry.at("problems").is_array()) {
+    ordered["problems"] = OrderedJson::array();
+    for (const auto& problem : entry.at("problems")) {
+      ordered["problems"].push_back(inOrder(problem, {"member", "offset", "what"}));
+    }
+  }
+  if (entry.contains("members") && entry.at("members").is_array()) {
+    ordered["members"] = OrderedJson::array();
+    for (const auto& member : entry.at("members")) {
+      ordered["members"].push_back(inOrder(member, {"name", "file", "size", "compressed", "damaged", "sha256",
+                                                    "dataOffset", "storedLength", "layout"}));
+    }
+  }
+  return ordered;
+}
+
+}  // namespace
+
+std::string ManifestEntry::path() const { return json.value("path", std::string()); }
+
+ManifestInput readManifestInput(const nlohmann::json& entry, const std::string& where) {
+  const JsonFields fields(entry, where);
+  ManifestInput input;
+  input.path = fields.text("path");
+  if (input.path.empty()) fields.wrong("path", "a path relative to the output folder");
+  input.format = readFormat(fields);
+  fields.optionalFlag("sound");
+  if (entry.contains("problems")) fields.array("problems");
+  input.layout = fields.optionalObject("layout");
+
+  const nlohmann::json& members = fields.array("members");
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const JsonFields member(members[i], elementPlace(fields.whereOf("members"), i));
+    input.members.push_back(readMember(member, input.format));
+  }
+  if (holdsOneMember(input.format) && input.members.size() != 1) {
+    throw ManifestError(fields.whereOf("members") + ": " + formatTitleWithArticle(input.format) +
+                        " holds exactly one member, not " + std::to_string(input.members.size()));
+  }
+  return input;
+}
+
+Manifest Manifest::parse(std::string_view text) {
+  nlohmann::json document;
+  try {
+    document = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& error) {
+    throw ManifestError("not valid JSON: " + errorText(error));
+  }
+
+  const JsonFields fields(document, "");
+  if (fields.text("kind") != kManifestKind) fields.wrong("kind", "\"" + std::string(kManifestKind) + "\"");
+  if (fields.count("version") != kManifestVersion) {
+    fields.wrong("version", std::to_string(kManifestVersion) + ", the version this uakm reads");
+  }
+
+  Manifest manifest;
+  std::map<std::string, std::size_t> placeOfPath;
+  const nlohmann::json& inputs = fields.array("inputs");
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const std::string where = elementPlace("inputs", i);
+    const std::string path = readManifestInput(inputs[i], where).path;
+    if (const auto [earlier, added] = placeOfPath.emplace(path, i); !added) {
+      throw ManifestError(where + ".path: \"" + path + "\" is also the path of " +
+                          elementPlace("inputs", earlier->second));
+    }
+    manifest.entries_.push_back(ManifestEntry{inputs[i]});
+  }
+  return manifest;
+}
+
+std::string Manifest::serialise() const {
+  OrderedJson document = OrderedJson::object();
+  document["kind"] = kManifestKind;
+  document["version"] = kManifestVersion;
+  document["inputs"] = OrderedJson::array();
+  for (const ManifestEntry& entry : entries_) document["inputs"].push_back(entryInOrder(entry.json));
+  return document.dump(2) + "\n";
+}
+
+void Manifest::put(ManifestEntry entry) {
+  const std::string path = entry.path();
+  const auto same = std::find_if(entries_.begin(), entries_.end(),
+                                 [&](const ManifestEntry& existing) { return existing.path() == path; });
+  if (same == entries_.end()) {
+    entries_.push_back(std::move(entry));
+  } else {
+    *same = std::move(entry);
+  }
+}
+
+}  // namespace uakm

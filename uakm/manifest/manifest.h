@@ -1,0 +1,62 @@
+// DIR/uakm-manifest.json: what `unpack` wrote and `pack` rebuilds from. One
+// entry per input file, keyed by the path it is rebuilt at, relative to DIR.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "uakm/core/file_image.h"
+#include "uakm/manifest/manifest_error.h"
+
+namespace uakm {
+
+inline constexpr std::string_view kManifestName = "uakm-manifest.json";
+// The document's "kind" and "version": what it is and which fields it has.
+inline constexpr std::string_view kManifestKind = "uakm-manifest";
+inline constexpr int kManifestVersion = 1;
+
+struct ManifestEntry {
+  nlohmann::json json;  // the entry as stored; its "path" is the key
+  std::string path() const;
+};
+
+class Manifest {
+ public:
+  // Throws ManifestError.
+  static Manifest parse(std::string_view text);
+  std::string serialise() const;
+
+  // Adds the entry, or replaces the one with the same path.
+  void put(ManifestEntry entry);
+  const std::vector<ManifestEntry>& entries() const { return entries_; }
+
+ private:
+  std::vector<ManifestEntry> entries_;
+};
+
+// A member as pack needs it, from an entry whose fields have been checked.
+struct ManifestMember {
+  std::string name;                   // bytes as stored (entry archives)
+  std::string file;                   // relative to DIR, "/"-separated
+  bool compressed = false;
+  bool damaged = false;
+  std::optional<std::string> sha256;  // none for a member the user added
+  nlohmann::json layout;              // null when there is none
+};
+
+struct ManifestInput {
+  std::string path;                   // where it is rebuilt, relative to the output folder
+  Format format = Format::stream;
+  nlohmann::json layout;              // null when there is none
+  std::vector<ManifestMember> members;
+};
+
+// Checks the fields of one entry of "inputs" and reads them. `where` names
+// the entry in messages ("inputs[2]"). Throws ManifestError.
+ManifestInput readManifestInput(const nlohmann::json& entry, const std::string& where);
+
+}  // namespace uakm
