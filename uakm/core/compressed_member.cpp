@@ -1,9 +1,9 @@
-#include "compressed_member.h"
+#include "uakm/core/compressed_member.h"
 
 #include <algorithm>
 
 #include "codec/memory_codec.h"
-#include "thread_tables.h"
+#include "uakm/core/thread_tables.h"
 
 namespace uakm {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codec/code_stream.h"
-#include "file_image.h"
+#include "uakm/core/file_image.h"
 
 namespace uakm {
 

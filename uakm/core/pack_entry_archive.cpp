@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "formats/entry_header.h"
-#include "image_packers.h"
-#include "thread_tables.h"
+#include "uakm/core/image_packers.h"
+#include "uakm/core/thread_tables.h"
 
 namespace uakm {
 

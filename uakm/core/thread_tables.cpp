@@ -1,4 +1,4 @@
-#include "thread_tables.h"
+#include "uakm/core/thread_tables.h"
 
 #include <memory>
 
