@@ -2,7 +2,7 @@
 
 #include "uakm/core/layout_json.h"
 #include "uakm/utilities/latin1_text.h"
-#include "uakm/utilities/sha256.h"
+#include "platform/sha256.h"
 
 namespace uakm {
 
@@ -15,7 +15,7 @@ nlohmann::json memberJson(const FileImage& image, const Member& member, const st
   json["size"] = member.content.size();
   json["compressed"] = member.compressed;
   json["damaged"] = member.damaged;
-  json["sha256"] = sha256Hex(member.content);
+  json["sha256"] = platform::sha256Hex(member.content);
   json["dataOffset"] = member.dataOffset;
   json["storedLength"] = member.storedLength;
   json["layout"] = memberLayoutToJson(image, member);

@@ -2,7 +2,7 @@
 
 #include "uakm/core/layout_json.h"
 #include "uakm/manifest/json_fields.h"
-#include "uakm/utilities/sha256.h"
+#include "platform/sha256.h"
 
 namespace uakm {
 
@@ -54,7 +54,7 @@ std::vector<PackPlan> planInputs(const Manifest& manifest) {
 
 void fillMember(PackPlan& plan, std::size_t index, Bytes content) {
   Member& member = plan.image.members.at(index);
-  member.unchanged = plan.members.at(index).sha256 == sha256Hex(content);
+  member.unchanged = plan.members.at(index).sha256 == platform::sha256Hex(content);
   // An edited member holds what the user gave it, damaged or not before.
   member.damaged = plan.members.at(index).damaged && member.unchanged;
   member.content = std::move(content);

@@ -5,7 +5,7 @@
 #include "uakm/core/pack_image.h"
 #include "uakm/core/test_files.h"
 #include "uakm/manifest/describe_input.h"
-#include "uakm/utilities/sha256.h"
+#include "platform/sha256.h"
 
 namespace uakm {
 namespace {
@@ -55,7 +55,7 @@ TEST(PackPlanTest, DescribedFieldsOfEachMember) {
   EXPECT_EQ(stored.at("file"), "out/0");
   EXPECT_EQ(stored.at("size"), 6);
   EXPECT_EQ(stored.at("compressed"), false);
-  EXPECT_EQ(stored.at("sha256"), sha256Hex(test_files::text("stored")));
+  EXPECT_EQ(stored.at("sha256"), platform::sha256Hex(test_files::text("stored")));
   EXPECT_EQ(stored.at("dataOffset"), 48);
   EXPECT_EQ(stored.at("storedLength"), 6);
   EXPECT_TRUE(stored.at("layout").is_object());
