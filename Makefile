@@ -20,10 +20,12 @@ all: build
 setup-demo:
 	@sh scripts/setup.sh demo
 
-$(RELEASE)/CMakeCache.txt: | setup-demo
+# A configure that failed (a library missing) leaves a cache but no Makefile:
+# the next run configures again.
+$(RELEASE)/Makefile: | setup-demo
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-build: setup-demo $(RELEASE)/CMakeCache.txt
+build: setup-demo $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # Installs what the builds and tests need (as root), or says how.

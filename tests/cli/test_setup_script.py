@@ -164,3 +164,12 @@ def test_make_stops_before_configuring_when_another_user_lacks_packages(machine,
     assert "apt-get install -y --no-install-recommends libcli11-dev'" in result.stdout.decode()
     assert not os.path.exists(build)
     assert machine.calls() == []
+
+
+def test_make_configures_again_after_a_configure_that_failed(machine):
+    # A failed configure leaves its cache behind, and no build files.
+    release = os.path.join(machine.folder, "build", "release")
+    os.makedirs(release)
+    open(os.path.join(release, "CMakeCache.txt"), "w").close()
+    machine.run(["make", "-s", "-C", ROOT, "build", "BUILD_DIR=" + os.path.dirname(release)], uid=1000)
+    assert machine.calls()[0].startswith(f"cmake -S . -B {release} ")
