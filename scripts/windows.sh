@@ -96,7 +96,7 @@ package() {
   cp "$folder"/install/bin/*.exe "$folder/$name/" || return 1
   # Kept with LF line ends in the repository, like every other text file;
   # Notepad before Windows 10 shows a file without CR LF as one long line.
-  tr -d '\r' <packaging/windows/README.txt | sed 's/$/\r/' >"$folder/$name/README.txt" || return 1
+  sed 's/\r*$/\r/' packaging/windows/README.txt >"$folder/$name/README.txt" || return 1
   (cd "$folder" && cmake -E tar cf "$name.zip" --format=zip "$name") || return 1
   echo "Packed $(cd "$folder/$name" && echo *) into $folder/$name.zip"
 }
