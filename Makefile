@@ -11,25 +11,32 @@ CLANG_CXX ?= clang++-14
 BENCH := $(BUILD_DIR)/bench
 BENCH_RUNS ?= 11
 
-.PHONY: all build setup test test-windows test-win32-smoke windows demo install clean test-sanitize fuzz bench
+.PHONY: all build setup setup-demo test test-windows test-win32-smoke windows demo install clean test-sanitize fuzz bench
 
 all: build
 
-$(RELEASE)/CMakeCache.txt:
+# Installs what building and the demo need (as root), or says how and
+# stops: before the first configure, so a failed check leaves no build folder.
+setup-demo:
+	@sh scripts/setup.sh demo
+
+# A configure that failed (a library missing) leaves a cache but no Makefile:
+# the next run configures again.
+$(RELEASE)/Makefile: | setup-demo
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-build: $(RELEASE)/CMakeCache.txt
+build: setup-demo $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # Installs what the builds and tests need (as root), or says how.
 setup:
-	@sh scripts/setup.sh
+	@sh scripts/setup.sh test
 
 # The set-up first, then the Linux leg, the full Windows leg and the 32-bit
 # Windows smoke leg, then one line on all three (scripts/test.sh). The
 # configure step runs again so that tools installed since the last one count.
 test:
-	@sh scripts/setup.sh
+	@sh scripts/setup.sh test
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(RELEASE) -j $(JOBS)
 	@sh scripts/test.sh $(BUILD_DIR) $(JOBS)
@@ -41,7 +48,7 @@ test-windows:
 test-win32-smoke: build
 	@sh scripts/win32_smoke.sh $(BUILD_DIR) $(JOBS) || [ $$? = 77 ]
 
-# 32-bit Windows programs and README.md in $(BUILD_DIR)/windows/uakm-tools-win32.zip
+# 32-bit Windows programs and the players' README.txt in $(BUILD_DIR)/windows/uakm-tools-win32.zip
 windows:
 	sh scripts/windows.sh package $(BUILD_DIR) $(JOBS)
 

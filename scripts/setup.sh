@@ -1,26 +1,43 @@
 #!/bin/sh
-# Checks that the Debian packages the builds and tests need are installed.
-# Run as root, it installs the missing ones; run as another user, it prints
-# the command that would, and fails. Quiet, and without the network, when
-# nothing is missing.
+# Checks that the Debian packages a task needs are installed.
+#
+# Usage: setup.sh demo   building the programs and running the demo
+#        setup.sh test   everything `make test`, `make fuzz` and
+#                        `make test-sanitize` need (the default)
+#
+# Run as root, it installs the missing ones, saying so in one line; run as
+# another user, it prints the command that would, and fails, so that no
+# build starts. Quiet, and without the network, when nothing is missing.
+# It asks dpkg-query, dpkg, apt-get and id, found on the PATH.
 set -u
 
-# The build and the Linux leg of the tests.
-linux_leg="cmake g++ make pkg-config libgtest-dev python3 python3-pytest libcli11-dev nlohmann-json3-dev libssl-dev libspng-dev"
+# Building the programs and the demo: the compiler and CMake, the header-only
+# CLI11 and nlohmann-json, OpenSSL's SHA-256 and libspng's PNG (found
+# through pkg-config).
+build_and_demo="g++ cmake make pkg-config libcli11-dev nlohmann-json3-dev libssl-dev libspng-dev"
+# The Linux leg of the tests.
+linux_leg="libgtest-dev python3 python3-pytest"
 # The Windows legs: both MinGW-w64 cross compilers, 64-bit and 32-bit Wine,
-# and QEMU, through which 32-bit programs start where the kernel cannot.
-windows_legs="g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386 qemu-user"
+# QEMU, through which 32-bit programs start where the kernel cannot, and
+# pefile, which reads the version resources of the zip's programs.
+windows_legs="g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386 qemu-user python3-pefile"
 # The sanitizer and fuzz builds: clang with its sanitizer and libFuzzer runtimes.
 instrumented="clang-14 libclang-rt-14-dev"
 
 say() { echo "setup: $*"; }
+
+case ${1:-test} in
+  demo) needed=$build_and_demo ;;
+  test) needed="$build_and_demo $linux_leg $windows_legs $instrumented" ;;
+  *) echo "usage: $0 [demo|test]" >&2; exit 2 ;;
+esac
 
 installed() {
   [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
 }
 
 missing_packages() {
-  for package in $linux_leg $windows_legs $instrumented; do
+  for package in $needed; do
     installed "$package" || printf '%s ' "$package"
   done
 }
@@ -37,8 +54,7 @@ install_command() {
 }
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
-  say "not a Debian or Ubuntu system: install CMake, g++, GoogleTest, pytest, CLI11, nlohmann-json," \
-    "MinGW-w64, Wine, qemu-user and clang 14 yourself"
+  say "not a Debian or Ubuntu system: make sure these (Debian's names) are installed: $needed"
   exit 0
 fi
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The 32-bit smoke leg of `make test`: the very .exe files of the zip that
 # `make windows` packs, started under 32-bit Wine for the checks in
-# tests/win32_smoke.
+# tests/win32_smoke, and the zip itself: what it holds, its README.txt and
+# the programs' version resources.
 #
 # Usage: win32_smoke.sh <build folder> <parallel jobs>
 #
@@ -128,7 +129,7 @@ prepare_prefix() {
 run_checks() {
   prepare_prefix || return 1
   say "checking the programs of the zip under 32-bit Wine${emulated:+, through QEMU}"
-  UAKM_BIN_DIR=$programs UAKM_EXE_SUFFIX=.exe UAKM_RUN_PREFIX=$(wine_command) UAKM_EMULATED=$emulated \
+  UAKM_ZIP=$build/windows/uakm-tools-win32.zip UAKM_BIN_DIR=$programs UAKM_EXE_SUFFIX=.exe UAKM_RUN_PREFIX=$(wine_command) UAKM_EMULATED=$emulated \
     UAKM_LINUX_BIN_DIR=$(cd "$build/release/bin" && pwd) UAKM_RUN_TIMEOUT=1200 \
     "$python" -m pytest -q -p no:cacheprovider tests/win32_smoke
 }

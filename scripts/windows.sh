@@ -17,7 +17,8 @@
 # suite, so only a kernel that starts them itself gets the 32-bit leg.
 #
 # package: builds <build folder>/windows and packs every program it installs,
-# with README.md, into <build folder>/windows/uakm-tools-win32.zip.
+# with the players' packaging/windows/README.txt (not the developers'
+# README.md), into <build folder>/windows/uakm-tools-win32.zip.
 set -u
 cd "$(dirname "$0")/.."
 . scripts/i386_programs.sh
@@ -92,7 +93,10 @@ package() {
   # stripping again would make the shipped lzw.exe differ from Murkle's copy.
   cmake --install "$folder" --prefix "$folder/install" >/dev/null || return 1
   mkdir "$folder/$name"
-  cp "$folder"/install/bin/*.exe README.md "$folder/$name/" || return 1
+  cp "$folder"/install/bin/*.exe "$folder/$name/" || return 1
+  # Kept with LF line ends in the repository, like every other text file;
+  # Notepad before Windows 10 shows a file without CR LF as one long line.
+  sed 's/\r*$/\r/' packaging/windows/README.txt >"$folder/$name/README.txt" || return 1
   (cd "$folder" && cmake -E tar cf "$name.zip" --format=zip "$name") || return 1
   echo "Packed $(cd "$folder/$name" && echo *) into $folder/$name.zip"
 }
