@@ -24,6 +24,7 @@ struct ReadOptions {
   std::vector<std::string> paths;  // files and folders, as given
   std::optional<Format> format;    // --format: forces it for the files named
   bool json = false;
+  bool pictures = false;  // list --pictures: the size of each DBE file's picture
 };
 
 // A file found in a folder that is not recognised is passed over in silence.

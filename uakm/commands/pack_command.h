@@ -13,6 +13,7 @@ struct PackOptions {
   std::string outputFolder = ".";  // -C
   unsigned jobs = 0;
   bool force = false;
+  bool nearest = false;  // --nearest: colours of edited pictures that are in no palette entry
 };
 
 // The exit status: 0 when every input chosen was packed.

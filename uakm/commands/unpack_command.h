@@ -2,6 +2,7 @@
 // many files at once, and what was written recorded in the folder's manifest.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct UnpackOptions {
   std::string outputFolder = ".";  // -C
   unsigned jobs = 0;               // -j; 0: one per core
   bool force = false;
+  bool pictures = false;                   // --pictures: a PNG beside each DBE file's RAW file
+  std::optional<std::uint32_t> width;      // --width: of every picture of the run
+  std::optional<std::string> paletteFile;  // --palette
 };
 
 // The exit status: 0 when every input was unpacked whole and is sound.

@@ -33,7 +33,8 @@ nlohmann::json problemJson(const Problem& problem) {
 }
 
 ManifestEntry describeInput(const FileImage& image, const std::string& rebuildPath,
-                            const std::vector<std::string>& memberFiles) {
+                            const std::vector<std::string>& memberFiles,
+                            const std::vector<std::optional<PictureRecord>>& pictures) {
   nlohmann::json json;
   json["path"] = rebuildPath;
   json["format"] = formatName(image.format);
@@ -43,7 +44,9 @@ ManifestEntry describeInput(const FileImage& image, const std::string& rebuildPa
   json["layout"] = fileLayoutToJson(image);
   json["members"] = nlohmann::json::array();
   for (std::size_t i = 0; i < image.members.size(); ++i) {
-    json["members"].push_back(memberJson(image, image.members[i], memberFiles.at(i)));
+    nlohmann::json member = memberJson(image, image.members[i], memberFiles.at(i));
+    if (i < pictures.size() && pictures[i]) member["picture"] = pictureRecordToJson(*pictures[i]);
+    json["members"].push_back(std::move(member));
   }
   return ManifestEntry{std::move(json)};
 }

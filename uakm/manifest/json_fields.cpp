@@ -96,4 +96,8 @@ std::string elementPlace(const std::string& arrayPlace, std::size_t index) {
   return arrayPlace + "[" + std::to_string(index) + "]";
 }
 
+bool isSha256Digest(std::string_view text) {
+  return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 }  // namespace uakm

@@ -44,6 +44,9 @@ class JsonFields {
   std::string where_;
 };
 
+// 64 lower-case hexadecimal digits, as the manifest writes a SHA-256.
+bool isSha256Digest(std::string_view text);
+
 // "inputs[2]" from "inputs" and 2.
 std::string elementPlace(const std::string& arrayPlace, std::size_t index);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <span>
 
 #include "uakm/manifest/json_fields.h"
 #include "uakm/utilities/latin1_text.h"
@@ -18,10 +19,6 @@ std::string errorText(const nlohmann::json::exception& error) {
   const std::string text = error.what();
   const std::size_t end = text.find("] ");
   return end == std::string::npos ? text : text.substr(end + 2);
-}
-
-bool isDigest(const std::string& text) {
-  return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 std::string memberName(const JsonFields& fields, Format format) {
@@ -51,9 +48,12 @@ ManifestMember readMember(const JsonFields& fields, Format format) {
   member.compressed = memberCompressed(fields, format);
   member.damaged = fields.optionalFlag("damaged").value_or(false);
   member.sha256 = fields.optionalText("sha256");
-  if (member.sha256 && !isDigest(*member.sha256)) fields.wrong("sha256", "64 lower-case hexadecimal digits");
+  if (member.sha256 && !isSha256Digest(*member.sha256)) fields.wrong("sha256", "64 lower-case hexadecimal digits");
   for (const char* count : {"size", "dataOffset", "storedLength"}) fields.optionalCount(count);
   member.layout = fields.optionalObject("layout");
+  if (fields.optionalObject("picture").is_object()) {
+    member.picture = readPictureRecord(JsonFields(fields.value("picture"), fields.whereOf("picture")));
+  }
   return member;
 }
 
@@ -74,7 +74,7 @@ Format readFormat(const JsonFields& fields) {
 }
 
 // Known fields in a fixed, readable order; any others after them.
-OrderedJson inOrder(const nlohmann::json& object, std::initializer_list<const char*> order) {
+OrderedJson inOrder(const nlohmann::json& object, std::span<const char* const> order) {
   OrderedJson ordered = OrderedJson::object();
   for (const char* key : order) {
     if (object.contains(key)) ordered[key] = OrderedJson::parse(object.at(key).dump());
@@ -83,6 +83,10 @@ OrderedJson inOrder(const nlohmann::json& object, std::initializer_list<const ch
     if (!ordered.contains(key)) ordered[key] = OrderedJson::parse(value.dump());
   }
   return ordered;
+}
+
+OrderedJson inOrder(const nlohmann::json& object, std::initializer_list<const char*> order) {
+  return inOrder(object, std::span<const char* const>(order.begin(), order.size()));
 }
 
 OrderedJson entryInOrder(const nlohmann::json& entry) {
@@ -96,8 +100,12 @@ OrderedJson entryInOrder(const nlohmann::json& entry) {
   if (entry.contains("members") && entry.at("members").is_array()) {
     ordered["members"] = OrderedJson::array();
     for (const auto& member : entry.at("members")) {
-      ordered["members"].push_back(inOrder(member, {"name", "file", "size", "compressed", "damaged", "sha256",
-                                                    "dataOffset", "storedLength", "layout"}));
+      OrderedJson orderedMember = inOrder(member, {"name", "file", "size", "compressed", "damaged", "sha256",
+                                                   "dataOffset", "storedLength", "layout", "picture"});
+      if (member.contains("picture") && member.at("picture").is_object()) {
+        orderedMember["picture"] = inOrder(member.at("picture"), kPictureFieldOrder);
+      }
+      ordered["members"].push_back(std::move(orderedMember));
     }
   }
   return ordered;

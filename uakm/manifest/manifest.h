@@ -11,6 +11,7 @@
 
 #include "uakm/core/file_image.h"
 #include "uakm/manifest/manifest_error.h"
+#include "uakm/manifest/picture_record.h"
 
 namespace uakm {
 
@@ -46,6 +47,7 @@ struct ManifestMember {
   bool damaged = false;
   std::optional<std::string> sha256;  // none for a member the user added
   nlohmann::json layout;              // null when there is none
+  std::optional<PictureRecord> picture;  // when unpack wrote a picture of it
 };
 
 struct ManifestInput {

@@ -1,0 +1,51 @@
+#include "uakm/manifest/picture_record.h"
+
+#include <limits>
+
+namespace uakm {
+
+namespace {
+
+std::uint32_t side(const JsonFields& fields, const char* key) {
+  const std::uint64_t value = fields.count(key);
+  if (value == 0 || value > std::numeric_limits<std::uint32_t>::max()) {
+    fields.wrong(key, "a whole number of 1 or more");
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+nlohmann::json pictureRecordToJson(const PictureRecord& record) {
+  nlohmann::json json;
+  json["file"] = record.file;
+  json["sha256"] = record.sha256;
+  json["width"] = record.size.width;
+  json["height"] = record.size.height;
+  json["padding"] = record.size.padding;
+  json["sizeSource"] = std::string(pictures::sizeSourceName(record.size.source));
+  json["palette"] = pictures::paletteToHex(record.palette);
+  return json;
+}
+
+PictureRecord readPictureRecord(const JsonFields& fields) {
+  PictureRecord record;
+  record.file = fields.text("file");
+  if (record.file.empty()) fields.wrong("file", "a path relative to the manifest's folder");
+  record.sha256 = fields.text("sha256");
+  if (!isSha256Digest(record.sha256)) fields.wrong("sha256", "64 lower-case hexadecimal digits");
+  record.size.width = side(fields, "width");
+  record.size.height = side(fields, "height");
+  const std::uint64_t padding = fields.count("padding");
+  if (padding >= record.size.width) fields.wrong("padding", "fewer pixels than the width");
+  record.size.padding = static_cast<std::uint32_t>(padding);
+  const auto source = pictures::sizeSourceFromName(fields.text("sizeSource"));
+  if (!source) fields.wrong("sizeSource", "\"header\", \"guess\" or \"given\"");
+  record.size.source = *source;
+  const auto palette = pictures::paletteFromHex(fields.text("palette"));
+  if (!palette) fields.wrong("palette", "1536 hexadecimal digits, red, green and blue of each of 256 colours");
+  record.palette = *palette;
+  return record;
+}
+
+}  // namespace uakm
