@@ -11,7 +11,8 @@ namespace uakm {
 namespace {
 
 void addPictureOptions(CLI::App& command, UnpackOptions& options) {
-  addPicturesFlag(command, options.pictures, "Also write each DBE file's picture as an indexed PNG beside its RAW file");
+  addPicturesFlag(command, options.pictures,
+                  "Also write each DBE file's picture as an indexed PNG beside its RAW file");
   command
       .add_option_function<std::uint32_t>(
           "--width", [&options](std::uint32_t width) { options.width = width; },

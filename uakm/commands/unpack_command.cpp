@@ -116,7 +116,7 @@ class Unpacker {
   void unpackImage(const InputFile& file, const FileImage& image, InputOutcome& outcome) {
     const UnpackPlan plan = planUnpack(image, file.relativePath);
     for (const std::string& rename : plan.renames) outcome.warnings.push_back(file.shownPath + ": " + rename);
-    const std::vector<std::string> pictureFiles = picturesWanted(image) ? picturePaths(plan) : std::vector<std::string>();
+    const std::vector<std::string> pictureFiles = picturePaths(image, plan);
     std::vector<std::string> outputs = plan.memberFiles;
     outputs.insert(outputs.end(), pictureFiles.begin(), pictureFiles.end());
     if (const std::optional<std::string> obstacle = output_.findObstacle(outputs)) {
@@ -124,7 +124,8 @@ class Unpacker {
       return;
     }
     std::vector<std::optional<PictureRecord>> pictures(pictureFiles.size());
-    outcome.written = writeMembers(file, image, plan, outcome) && writePictures(file, image, pictureFiles, pictures, outcome);
+    outcome.written =
+        writeMembers(file, image, plan, outcome) && writePictures(file, image, pictureFiles, pictures, outcome);
     for (const Problem& problem : image.problems) {
       outcome.warnings.push_back(file.shownPath + ": " + describeProblem(image, problem));
     }
@@ -142,10 +143,10 @@ class Unpacker {
                               counted(outcome.members, "member") + ", " + written + picturesText(pictures));
   }
 
-  bool picturesWanted(const FileImage& image) const { return pictures_ && image.format == Format::dbe; }
-
-  static std::vector<std::string> picturePaths(const UnpackPlan& plan) {
+  // The PNG beside each member file of a DBE file, when pictures are asked for.
+  std::vector<std::string> picturePaths(const FileImage& image, const UnpackPlan& plan) const {
     std::vector<std::string> files;
+    if (!pictures_ || image.format != Format::dbe) return files;
     for (const std::string& memberFile : plan.memberFiles) files.push_back(pictureFileOf(memberFile));
     return files;
   }
