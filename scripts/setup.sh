@@ -15,8 +15,8 @@ set -u
 # CLI11 and nlohmann-json, OpenSSL's SHA-256 and libspng's PNG (found
 # through pkg-config).
 build_and_demo="g++ cmake make pkg-config libcli11-dev nlohmann-json3-dev libssl-dev libspng-dev"
-# The Linux leg of the tests.
-linux_leg="libgtest-dev python3 python3-pytest"
+# The Linux leg of the tests; Pillow reads back the pictures uakm writes.
+linux_leg="libgtest-dev python3 python3-pytest python3-pil"
 # The Windows legs: both MinGW-w64 cross compilers, 64-bit and 32-bit Wine,
 # QEMU, through which 32-bit programs start where the kernel cannot, and
 # pefile, which reads the version resources of the zip's programs.
