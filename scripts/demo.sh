@@ -42,6 +42,12 @@ for member in sample.ap_*.UAKM; do cmp "$member" "unpacked/sample.ap.unpacked/$m
   cmp sample.raw unpacked/sample.dbe.raw && cmp sample.out unpacked/sample.lzw.unpacked &&
   echo "uakm wrote the very bytes that Tolvane, Murkle and lzw d wrote"
 
+step "uakm unpack --pictures: the DBE file's graphics as a PNG that any image editor opens"
+"$bin/uakm" list --pictures sample.dbe
+"$bin/uakm" unpack --pictures -C pictures sample.dbe
+cmp sample.raw pictures/sample.dbe.raw &&
+  echo "the picture is $(pwd)/pictures/sample.dbe.png, beside its RAW file; open it in an image editor"
+
 step "uakm pack: nothing edited yet, so every file comes back byte for byte"
 "$bin/uakm" pack -C repacked unpacked
 cmp sample.ap repacked/sample.ap && cmp sample.dbe repacked/sample.dbe && cmp sample.lzw repacked/sample.lzw &&
