@@ -19,6 +19,12 @@ using Context = std::unique_ptr<spng_ctx, FreeContext>;
 // hostile file from claiming gigabytes of text.
 constexpr std::size_t kMaxChunkBytes = std::size_t{64} << 20;
 
+// A palette picture's indices are no samples to predict: unfiltered rows
+// compress as well and cost less. A quick deflate level keeps the picture
+// cheap beside the unpacking it goes with.
+constexpr int kFilters = SPNG_FILTER_CHOICE_NONE;
+constexpr int kCompressionLevel = 1;
+
 std::string libraryError(const char* what, int code) { return std::string(what) + ": " + spng_strerror(code); }
 
 void encodeInto(spng_ctx* context, std::uint32_t width, std::uint32_t height, std::span<const Rgb> palette,
@@ -36,6 +42,8 @@ void encodeInto(spng_ctx* context, std::uint32_t width, std::uint32_t height, st
     entries.entries[i].blue = palette[i].b;
   }
   int code = spng_set_option(context, SPNG_ENCODE_TO_BUFFER, 1);
+  if (code == 0) code = spng_set_option(context, SPNG_FILTER_CHOICE, kFilters);
+  if (code == 0) code = spng_set_option(context, SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel);
   if (code == 0) code = spng_set_ihdr(context, &header);
   if (code == 0) code = spng_set_plte(context, &entries);
   if (code == 0)

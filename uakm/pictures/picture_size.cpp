@@ -18,15 +18,16 @@ constexpr std::uint64_t kOneRowBelow = 16;
 std::vector<std::uint32_t> dividingWidths(std::uint64_t size) {
   std::vector<std::uint32_t> widths;
   for (std::uint32_t width = kNarrowestGuess; width <= kWidestGuess && width <= size / 2; ++width) {
-    if (size % width == 0) widths.push_back(width);
+    if (size % width == 0 && size / width <= kTallestGuess) widths.push_back(width);
   }
   return widths;
 }
 
-std::vector<std::uint32_t> commonWidthsUpTo(std::uint64_t largest) {
+// Of at most half the size, and no taller than a guess may be.
+std::vector<std::uint32_t> commonWidthsFor(std::uint64_t size) {
   std::vector<std::uint32_t> widths;
   for (std::uint32_t width : kCommonWidths) {
-    if (width <= largest) widths.push_back(width);
+    if (width <= size / 2 && (size + width - 1) / width <= kTallestGuess) widths.push_back(width);
   }
   return widths;
 }
@@ -68,7 +69,7 @@ PictureSize guessSize(std::span<const std::uint8_t> raw) {
   const std::uint64_t size = raw.size();
   if (const std::uint32_t width = guessWidth(raw, dividingWidths(size))) return sizeForWidth(width, size, SizeSource::guess);
   if (size < kOneRowBelow) return sizeForWidth(size == 0 ? 1 : static_cast<std::uint32_t>(size), size, SizeSource::guess);
-  return sizeForWidth(guessWidth(raw, commonWidthsUpTo(size / 2)), size, SizeSource::guess);
+  return sizeForWidth(guessWidth(raw, commonWidthsFor(size)), size, SizeSource::guess);
 }
 
 PictureSize findPictureSize(std::span<const std::uint8_t> raw, std::span<const std::uint8_t> dbeHeader,

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/png_image.h"
+
 namespace uakm::pictures {
 
 enum class SizeSource { header, guess, given };
@@ -37,6 +39,8 @@ std::string sizeText(const PictureSize& size);
 // a padded last row.
 inline constexpr std::uint32_t kNarrowestGuess = 8;
 inline constexpr std::uint32_t kWidestGuess = 4096;
+// Nor is a width guessed whose picture would be taller than a PNG may be.
+inline constexpr std::uint32_t kTallestGuess = platform::kMaxPngSide;
 
 // The DBE header's hint: the first two neighbouring 16-bit little-endian
 // values among its bytes 2 to 15 (at offsets 2 and 4, 4 and 6, ... 12 and
@@ -49,10 +53,11 @@ std::optional<PictureSize> sizeFromHeader(std::span<const std::uint8_t> header, 
 PictureSize sizeForWidth(std::uint32_t width, std::uint64_t rawSize, SizeSource source = SizeSource::given);
 
 // From the pixels alone. Among the widths from 8 to 4096 that divide the
-// size and leave at least two rows, the guess of `guessWidth`. When there is
-// none: a size below 16 is one row of its own length (an empty RAW file a
-// single padding pixel), any other the guess among the common screen widths
-// of at most half the size, with the last row padded.
+// size and leave at least two rows and at most kTallestGuess, the guess of
+// `guessWidth`. When there is none: a size below 16 is one row of its own
+// length (an empty RAW file a single padding pixel), any other the guess
+// among the common screen widths of at most half the size that leave at
+// most kTallestGuess rows, with the last row padded.
 PictureSize guessSize(std::span<const std::uint8_t> raw);
 
 // In order: the given width (when there is one and it is not 0), the DBE

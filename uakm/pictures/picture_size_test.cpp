@@ -121,6 +121,18 @@ TEST(PictureSize, PadsASizeThatNoWidthDivides) {
   }
 }
 
+// Rows of 8 repeating pixels fit every multiple of 8 alike; the narrowest
+// guess is the narrowest whose picture a PNG can hold.
+TEST(PictureSize, GuessesNoPictureTallerThanAPngMayBe) {
+  Bytes stripes(8 * 20000);
+  for (std::size_t i = 0; i < stripes.size(); ++i) stripes[i] = static_cast<std::uint8_t>(i % 8 * 30);
+  EXPECT_EQ(guessSize(stripes), (PictureSize{16, 10000, 0, SizeSource::guess}));
+  stripes.push_back(1);  // 160001 = 7 x 22857.3: no width divides it, a common width is taken
+  const PictureSize padded = guessSize(stripes);
+  EXPECT_LE(padded.height, kTallestGuess);
+  EXPECT_EQ(padded.rawSize(), stripes.size());
+}
+
 TEST(PictureSize, PrefersTheGivenWidthThenTheHeaderThenTheGuess) {
   const auto screen = test_screens::makeScreen(test_screens::Kind::glyphs, 320, 200, 5);
   const Bytes header = dbeHeader({160, 400});
