@@ -19,6 +19,7 @@ from pathlib import Path
 
 import batch_bench
 import inputs
+import pictures_bench
 
 # Largest acceptable ratio of lzw's time to the reference's: compression
 # against compress -b 13, decompression against the faster of the two
@@ -184,6 +185,10 @@ def main():
     if batch_table:
         print(batch_table)
         report += "\n" + batch_table
+    pictures_table = pictures_bench.run(bin_folder, results, runs)
+    if pictures_table:
+        print(pictures_table)
+        report += "\n" + pictures_table
     (results / "results.md").write_text(report)
     print(f"written to {results / 'results.md'}")
     missed = targets_missed(rows)
