@@ -11,7 +11,7 @@ import pytest
 from conftest import ON_WINDOWS_BUILD
 from test_murkle import DBE_HEADER, sample_raw
 from test_uakm_pack import SOUND_FILES, pack, packed_file, unpack
-from uakm_fixtures import compress, dbe, put, stream
+from uakm_fixtures import compress, dbe, game_folder, put, stream
 
 Image = pytest.importorskip("PIL.Image", reason="Pillow (python3-pil) reads the pictures back")
 
@@ -84,6 +84,24 @@ def test_a_dbe_file_gets_an_indexed_png_of_its_raw_bytes_beside_the_raw_file(run
     assert (image.mode, image.size) == ("P", (160, 125))
     assert image.getpalette() == GREY_RAMP
     assert image.tobytes() == RAW == (workdir / "out" / "title.dbe.raw").read_bytes()
+
+
+def test_every_dbe_file_of_a_walked_folder_gets_its_picture_and_nothing_else_does(run, workdir):
+    files = game_folder()
+    put(workdir / "game", files)
+    result = uakm(run, "unpack", "--pictures", "-C", "out", "game")
+    assert (result.status, result.stderr) == (0, b"")
+    dbe_files = [f for f in files if f.format == "dbe"]
+    pngs = sorted(p.relative_to(workdir / "out").as_posix() for p in (workdir / "out").rglob("*.png"))
+    assert pngs == sorted(f"game/{f.path}.png" for f in dbe_files)
+    for game_file in dbe_files:
+        raw = game_file.members[0][1]
+        record = manifest_picture(workdir / "out", "game/" + game_file.path)
+        assert record["file"] == f"game/{game_file.path}.png"
+        image = picture(workdir / "out" / record["file"])
+        assert image.size == (record["width"], record["height"])
+        assert image.tobytes() == raw + bytes(record["padding"])
+    assert manifest_picture(workdir / "out", "game/empty.dbe")["padding"] == 1, "an empty RAW file is one pixel"
 
 
 def test_a_file_forced_to_be_a_dbe_file_gets_a_picture_in_place_of_its_raw_suffix(run, workdir):
@@ -281,10 +299,10 @@ def test_list_json_gives_each_dbe_member_a_picture_object(run, workdir):
 # pack still gives back what was unpacked -------------------------------------
 
 def test_pack_of_an_unchanged_unpack_with_pictures_gives_every_file_back(run, workdir):
-    files = dict(SOUND_FILES, **{"hinted.dbe": hinted_dbe("hinted.dbe").data})
+    files = dict(SOUND_FILES, **{"hinted.dbe": hinted_dbe("hinted.dbe").data, "empty.dbe": dbe("empty.dbe", b"").data})
     unpacked = unpack(run, workdir, files, "--pictures")
     pictures = [m["picture"] for e in unpacked.manifest["inputs"] for m in e["members"] if "picture" in m]
-    assert len(pictures) == sum(1 for e in unpacked.manifest["inputs"] if e["format"] == "dbe") >= 2
+    assert len(pictures) == sum(1 for e in unpacked.manifest["inputs"] if e["format"] == "dbe") >= 3
     result, out = pack(run, unpacked)
     assert result.status == 0, (result.stdout, result.stderr)
     assert {name: packed_file(unpacked, out, name) for name in files} == files

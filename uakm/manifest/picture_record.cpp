@@ -37,7 +37,11 @@ PictureRecord readPictureRecord(const JsonFields& fields) {
   record.size.width = side(fields, "width");
   record.size.height = side(fields, "height");
   const std::uint64_t padding = fields.count("padding");
-  if (padding >= record.size.width) fields.wrong("padding", "fewer pixels than the width");
+  // An empty RAW file is shown as one pixel of padding alone.
+  const bool emptyRaw = record.size.width == 1 && record.size.height == 1 && padding == 1;
+  if (padding >= record.size.width && !emptyRaw) {
+    fields.wrong("padding", "fewer pixels than the width, or 1 in a picture of 1 x 1");
+  }
   record.size.padding = static_cast<std::uint32_t>(padding);
   const auto source = pictures::sizeSourceFromName(fields.text("sizeSource"));
   if (!source) fields.wrong("sizeSource", "\"header\", \"guess\" or \"given\"");

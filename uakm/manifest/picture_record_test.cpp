@@ -32,11 +32,20 @@ TEST(PictureRecordTest, ReadsBackWhatItWrites) {
   EXPECT_EQ(read.palette, record.palette);
 }
 
+// What unpack writes for an empty RAW file: a single pixel that is padding.
+TEST(PictureRecordTest, ReadsThePictureOfAnEmptyRawFile) {
+  PictureRecord record = sampleRecord();
+  record.size = pictures::guessSize({});
+  ASSERT_EQ(record.size, (pictures::PictureSize{1, 1, 1, pictures::SizeSource::guess}));
+  EXPECT_EQ(readBack(pictureRecordToJson(record)).size, record.size);
+}
+
 TEST(PictureRecordTest, RefusesWrongFieldsNamingThem) {
   const std::vector<std::pair<std::function<void(json&)>, std::string>> cases = {
       {[](json& j) { j.erase("width"); }, "no field \"width\""},
       {[](json& j) { j["height"] = 0; }, "picture.height: expected a whole number of 1 or more"},
       {[](json& j) { j["padding"] = 320; }, "picture.padding: expected fewer pixels than the width"},
+      {[](json& j) { j["width"] = 2, j["height"] = 1, j["padding"] = 2; }, "picture.padding: expected fewer"},
       {[](json& j) { j["sizeSource"] = "magic"; }, "picture.sizeSource: expected"},
       {[](json& j) { j["palette"] = "00"; }, "picture.palette: expected 1536 hexadecimal digits"},
       {[](json& j) { j["sha256"] = "ABC"; }, "picture.sha256: expected 64 lower-case"},
