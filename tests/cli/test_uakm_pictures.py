@@ -130,6 +130,17 @@ def test_the_width_is_given_or_the_headers_and_the_last_row_is_padded(run, workd
     assert (record["width"], record["height"], record["padding"], record["sizeSource"]) == (*size, padding, source)
 
 
+def test_a_picture_taller_than_a_png_may_be_is_left_out_and_said(run, workdir):
+    put(workdir, [hinted_dbe("title.dbe")])
+    result = uakm(run, "unpack", "--width", "1", "-C", "out", "title.dbe")
+    assert result.status == 1
+    assert err_lines(result) == [
+        "title.dbe: no picture written: a picture of 1 x 20000 (given) would have more than 16384 pixels on a side"]
+    assert out_lines(result)[-1] == "unpacked 1 of 1 file: 1 member, 20000 bytes written, 1 problem"
+    assert sorted(p.name for p in (workdir / "out").iterdir()) == ["title.dbe.raw", MANIFEST]
+    assert manifest_picture(workdir / "out", "title.dbe") is None
+
+
 def test_without_a_hint_the_width_is_guessed(run, workdir):
     put(workdir, [dbe("plain.dbe", RAW)])
     assert DBE_HEADER[2:6] != struct.pack("<HH", 160, 125)
