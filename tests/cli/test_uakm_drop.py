@@ -28,15 +28,22 @@ def game(workdir):
     return workdir / "game"
 
 
-def test_a_dropped_folder_is_unpacked_into_a_new_folder_beside_it(run, workdir, game):
-    result = uakm(run, windows_path(game))
+# As Explorer drops it, and as typed with a separator or a "." at the end.
+@pytest.mark.parametrize("dropped, written", [
+    ("{game}", "{game}.unpacked"),
+    ("game/", "game.unpacked"),
+    ("./game/.", "game.unpacked"),
+])
+def test_a_dropped_folder_is_unpacked_into_a_new_folder_beside_it(run, workdir, game, dropped, written):
+    dropped, written = (text.format(game=windows_path(game)) for text in (dropped, written))
+    result = uakm(run, dropped)
     assert result.status == 0, result.stderr
     assert files_in(workdir) == ["game", "game.unpacked"]
     assert tree(game) == {game_file.path: game_file.data for game_file in GAME}
     unpacked = tree(workdir / "game.unpacked")
     assert without_pictures(unpacked) == {**expected_outputs(GAME, "game/"), MANIFEST: unpacked[MANIFEST]}
     assert sorted(manifest_inputs(workdir / "game.unpacked")) == sorted(originals())
-    assert out_lines(result)[0] == f"unpacking {windows_path(game)} into {windows_path(game)}.unpacked"
+    assert out_lines(result)[0] == f"unpacking {dropped} into {written}"
 
 
 # Dropped: how it was unpacked (None: by dropping the game folder), what is

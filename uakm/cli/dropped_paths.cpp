@@ -32,14 +32,15 @@ struct DropJob {
   fs::path output;                  // empty for a folder that has no name, such as a drive's top
 };
 
-// The folder as a name in its parent: GAME for GAME, GAME/ and GAME/. alike.
-fs::path withoutTrailingSeparator(const std::string& folder) {
-  fs::path path = pathFromUtf8(folder).lexically_normal();
-  if (path.filename() == "." || path.filename() == "..") {
-    std::error_code error;
-    path = fs::absolute(path, error).lexically_normal();
-  }
-  return path.has_filename() ? path : path.parent_path();
+fs::path withoutTrailingSeparator(const fs::path& path) { return path.has_filename() ? path : path.parent_path(); }
+
+// The folder as a name in its parent: GAME for GAME, GAME/ and GAME/. alike;
+// "." and ".." made absolute, as they name no folder by themselves.
+fs::path namedFolder(const std::string& folder) {
+  const fs::path path = withoutTrailingSeparator(pathFromUtf8(folder).lexically_normal());
+  if (path.filename() != "." && path.filename() != "..") return path;
+  std::error_code error;
+  return withoutTrailingSeparator(fs::absolute(path, error).lexically_normal());
 }
 
 bool holdsManifest(const fs::path& folder) {
@@ -60,7 +61,7 @@ fs::path besideFolder(const fs::path& folder, bool packing) {
 }
 
 DropJob folderJob(const std::string& argument) {
-  const fs::path folder = withoutTrailingSeparator(argument);
+  const fs::path folder = namedFolder(argument);
   const bool packing = holdsManifest(folder);
   return {packing ? DropJob::Kind::packFolder : DropJob::Kind::unpackFolder, {argument},
           besideFolder(folder, packing)};
