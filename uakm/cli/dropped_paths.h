@@ -1,5 +1,7 @@
 // Files and folders dropped onto uakm in Explorer: Windows starts the
-// program with their paths alone, and each is unpacked beside itself.
+// program with their paths alone. A folder is unpacked into a new folder
+// beside it, or packed into one when it holds a manifest at its top; files
+// are unpacked beside themselves. Nothing already there is written over.
 #pragma once
 
 #include <string>
@@ -13,7 +15,7 @@ namespace uakm {
 // of `app`'s commands.
 bool werePathsDropped(const CLI::App& app, const std::vector<std::string>& arguments);
 
-// Unpacks every path into the folder that holds it; returns the exit status.
-int unpackBesideThemselves(const std::vector<std::string>& paths);
+// Unpacks or packs every path as above; returns the exit status.
+int handleDroppedPaths(const std::vector<std::string>& paths);
 
 }  // namespace uakm

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   uakm::addUnpackCommand(app, chosen);
   uakm::addPackCommand(app, chosen);
 
-  int status = uakm::werePathsDropped(app, arguments) ? uakm::unpackBesideThemselves(arguments)
+  int status = uakm::werePathsDropped(app, arguments) ? uakm::handleDroppedPaths(arguments)
                                                       : parseAndRun(app, arguments, chosen);
   if (uakm::console().failed()) status = std::max(status, 1);
   if (platform::consoleOpenedForThisRun()) waitForTheUser();
