@@ -246,6 +246,14 @@ def test_a_width_out_of_range_is_a_usage_error(run, workdir, width):
     assert sorted(p.name for p in workdir.iterdir()) == ["title.dbe"]
 
 
+def test_dropped_files_and_folders_unpack_with_their_pictures(run, workdir):
+    put(workdir, [hinted_dbe("pics/title.dbe"), hinted_dbe("game/sub/x.dbe")])
+    result = uakm(run, "pics/title.dbe", "game")  # paths alone, as a drop gives them
+    assert result.status == 0, result.stderr
+    for png in (workdir / "pics" / "title.dbe.png", workdir / "game.unpacked" / "game" / "sub" / "x.dbe.png"):
+        assert picture(png).tobytes() == RAW
+
+
 # What stands in the picture's way -------------------------------------------
 
 def test_an_existing_picture_is_replaced_only_with_force(run, workdir):
