@@ -3,18 +3,23 @@
 DBE file's RAW file costs. The two commands take turns, round by round, and
 the figures are medians. The target is on CPU time (user + system of every
 thread), which the other work on a shared machine disturbs least; wall time
-is shown beside it.
+is shown beside it. Beside the times, how many of the folder's pictures got
+their true width (`uakm list --pictures`): a measure of the width guess on
+frames its tests never saw, since the folder's DBE headers hold no hint.
 
 Standalone: pictures_bench.py <folder with uakm and lzw> <results folder> [rounds]
 UAKM_BENCH_PICTURES_MB sets the folder's unpacked size (default: the batch
 figures' folder, whose files are then made only once).
 """
+import json
 import os
+import subprocess
 import sys
 from pathlib import Path
 
 import batch_bench
 import game_folder
+import game_graphics
 
 PICTURES_TARGET = 1.3  # unpack --pictures CPU time over unpack's
 FOLDER_MB = int(os.environ.get("UAKM_BENCH_PICTURES_MB", str(batch_bench.FOLDER_MB)))
@@ -42,7 +47,17 @@ def run(bin_folder, results, runs):
     }
     medians = batch_bench.median_timings(rounds, commands)
     written = sum(1 for _ in (pictures_out / game.name).glob("*.png"))
-    return format_table(medians, files, pictures, written, unpacked, rounds)
+    return format_table(medians, files, pictures, written, unpacked, rounds) + guess_line(uakm, game)
+
+
+def guess_line(uakm, game):
+    """How many DBE files the width guess got right: every frame has one of
+    the generator's sizes, and its width follows from its byte count."""
+    widths = {width * height: width for width, height in game_graphics.SIZES}
+    listed = subprocess.run([uakm, "list", "--json", "--pictures", game], check=True, capture_output=True).stdout
+    members = [file["members"][0] for file in json.loads(listed) if file["format"] == "dbe"]
+    right = sum(1 for m in members if m["picture"]["width"] == widths.get(m["unpackedSize"]))
+    return f"Width guessed right for {right} of {len(members)} DBE files ({100 * right / len(members):.0f} %).\n"
 
 
 def format_table(medians, files, pictures, written, unpacked, rounds):
