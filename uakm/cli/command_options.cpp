@@ -35,11 +35,19 @@ void addForceOption(CLI::App& command, bool& force, const std::string& what) {
   command.add_flag("--force", force, what);
 }
 
+void addPicturesFlag(CLI::App& command, bool& pictures, const std::string& what) {
+  command.add_flag("--pictures", pictures, what);
+}
+
 void addReadingCommand(CLI::App& app, CommandRun& chosen, const std::string& name,
-                       const std::string& description, int (*run)(const ReadOptions&)) {
+                       const std::string& description, int (*run)(const ReadOptions&), bool showsPictures) {
   auto options = std::make_shared<ReadOptions>();
   CLI::App* command = app.add_subcommand(name, description);
   command->add_flag("--json", options->json, "Print one JSON document: an array with one object per file");
+  if (showsPictures) {
+    addPicturesFlag(*command, options->pictures,
+                    "Show the width and height of each DBE file's picture, and how they were found");
+  }
   addFormatOption(*command, options->format);
   addPathsArgument(*command, options->paths);
   command->callback([options, run, &chosen] { chosen = [options, run] { return run(*options); }; });

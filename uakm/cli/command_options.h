@@ -24,8 +24,12 @@ void addOutputFolderOption(CLI::App& command, std::string& folder);
 // --force
 void addForceOption(CLI::App& command, bool& force, const std::string& what);
 
-// A command that reads files and writes nothing: [--json] [--format F] FILE|FOLDER...
+// --pictures
+void addPicturesFlag(CLI::App& command, bool& pictures, const std::string& what);
+
+// A command that reads files and writes nothing: [--json] [--format F] FILE|FOLDER...,
+// and [--pictures] when it `showsPictures`.
 void addReadingCommand(CLI::App& app, CommandRun& chosen, const std::string& name,
-                       const std::string& description, int (*run)(const ReadOptions&));
+                       const std::string& description, int (*run)(const ReadOptions&), bool showsPictures = false);
 
 }  // namespace uakm

@@ -4,11 +4,33 @@
 
 #include "uakm/cli/command_options.h"
 #include "uakm/commands/commands.h"
+#include "uakm/pictures/picture_size.h"
 
 namespace uakm {
 
+namespace {
+
+void addPictureOptions(CLI::App& command, UnpackOptions& options) {
+  addPicturesFlag(command, options.pictures, "Also write each DBE file's picture as an indexed PNG beside its RAW file");
+  command
+      .add_option_function<std::uint32_t>(
+          "--width", [&options](std::uint32_t width) { options.width = width; },
+          "Width of every picture, in pixels (implies --pictures; default: the DBE header's, else a guess)")
+      ->type_name("N")
+      ->check(CLI::Range(std::uint32_t{1}, pictures::kWidestGuess));
+  command
+      .add_option_function<std::string>(
+          "--palette", [&options](const std::string& file) { options.paletteFile = file; },
+          "Palette of the pictures: 768 bytes of RGB (6-bit VGA too), JASC-PAL, GIMP .gpl or a PNG with a palette "
+          "(implies --pictures; default: a grey ramp)")
+      ->type_name("FILE");
+}
+
+}  // namespace
+
 void addListCommand(CLI::App& app, CommandRun& chosen) {
-  addReadingCommand(app, chosen, "list", "Show the members of each file, without unpacking them", runList);
+  addReadingCommand(app, chosen, "list", "Show the members of each file, without unpacking them", runList,
+                    /*showsPictures=*/true);
 }
 
 void addVerifyCommand(CLI::App& app, CommandRun& chosen) {
@@ -24,8 +46,13 @@ void addUnpackCommand(CLI::App& app, CommandRun& chosen) {
   addJobsOption(*command, options->jobs);
   addForceOption(*command, options->force, "Replace files that exist already under DIR");
   addFormatOption(*command, options->format);
+  addPictureOptions(*command, *options);
   addPathsArgument(*command, options->paths);
-  command->callback([options, &chosen] { chosen = [options] { return runUnpack(*options); }; });
+  command->callback([options, &chosen] {
+    // Either of them is asked for only for the pictures.
+    options->pictures = options->pictures || options->width || options->paletteFile;
+    chosen = [options] { return runUnpack(*options); };
+  });
 }
 
 void addPackCommand(CLI::App& app, CommandRun& chosen) {

@@ -19,6 +19,15 @@ nlohmann::json failedFileJson(const std::string& path, const std::string& error)
   return {{"path", path}, {"format", nullptr}, {"error", error}};
 }
 
+nlohmann::json pictureSizeJson(const pictures::PictureSize& size) {
+  return {
+      {"width", size.width},
+      {"height", size.height},
+      {"padding", size.padding},
+      {"sizeSource", pictures::sizeSourceName(size.source)},
+  };
+}
+
 std::string jsonText(const nlohmann::json& array) {
   // A POSIX path is bytes, and need not be UTF-8.
   return array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);

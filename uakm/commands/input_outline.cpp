@@ -7,10 +7,13 @@ namespace uakm {
 
 namespace {
 
-ReportedInput readForReport(const InputFile& file, std::optional<Format> forced) {
-  ReportedInput read{readInput(file, forced), {}};
+ReportedInput readForReport(const InputFile& file, const ReadOptions& options) {
+  ReportedInput read{readInput(file, options.format), {}, {}};
+  const FileImage& image = read.input.image;
+  const bool pictures = options.pictures && read.input.state == ReadInput::State::read && image.format == Format::dbe;
   for (Member& member : read.input.image.members) {
     read.unpackedSizes.push_back(member.content.size());
+    if (pictures) read.pictureSizes.push_back(pictures::findPictureSize(member.content, image.layout.header));
     Bytes().swap(member.content);
   }
   return read;
@@ -32,7 +35,7 @@ ReadingCommand::ReadingCommand(const ReadOptions& options)
 int ReadingCommand::run() {
   for (const std::string& error : inputs_.errors) console().err(error);
   forEachInput<ReportedInput>(
-      inputs_, 0, [&](std::size_t index) { return readForReport(inputs_.files[index], options_.format); },
+      inputs_, 0, [&](std::size_t index) { return readForReport(inputs_.files[index], options_); },
       [&](const InputFile& file, ReportedInput& read) { report(file, read); });
   console().out(options_.json ? jsonText(json_) : summary());
   return inputs_.errors.empty() && allWell() ? 0 : 1;

@@ -15,6 +15,7 @@
 
 #include "uakm/files/input_reading.h"
 #include "uakm/files/input_walk.h"
+#include "uakm/pictures/picture_size.h"
 #include "uakm/utilities/parallel_runner.h"
 
 namespace uakm {
@@ -44,10 +45,12 @@ void forEachInput(const InputList& inputs, unsigned jobs, const std::function<Re
 }
 
 // An input read for a report: its members' contents are dropped as soon as
-// it is read, and only their sizes kept.
+// it is read, and only their sizes kept, and with --pictures the size of
+// each DBE member's picture.
 struct ReportedInput {
   ReadInput input;
   std::vector<std::uint64_t> unpackedSizes;
+  std::vector<pictures::PictureSize> pictureSizes;  // one per member, or none
 };
 
 // A command that reads every input, writes nothing, and reports each in

@@ -22,8 +22,10 @@ std::string row(const char* index, const std::string& name, const std::string& o
 void printTable(const InputFile& file, const ReportedInput& listed) {
   const FileImage& image = listed.input.image;
   const std::size_t count = image.members.size();
-  console().out(file.shownPath + ": " + std::string(formatTitle(image.format)) + ", " + counted(count, "member") +
-                ", " + counted(listed.input.size, "byte"));
+  std::string title = file.shownPath + ": " + std::string(formatTitle(image.format)) + ", " +
+                      counted(count, "member") + ", " + counted(listed.input.size, "byte");
+  for (const pictures::PictureSize& size : listed.pictureSizes) title += ", picture " + pictures::sizeText(size);
+  console().out(title);
   console().out(row("#", "name", "offset", "stored", "compressed", "unpacked"));
   for (std::size_t i = 0; i < count; ++i) {
     const Member& member = image.members[i];
@@ -47,6 +49,7 @@ nlohmann::json membersJson(const ReportedInput& listed) {
         {"unpackedSize", listed.unpackedSizes[i]},
         {"damaged", all[i].damaged},
     });
+    if (i < listed.pictureSizes.size()) members.back()["picture"] = pictureSizeJson(listed.pictureSizes[i]);
   }
   return members;
 }

@@ -1,5 +1,7 @@
 #include "uakm/commands/unpack_command.h"
 
+#include <algorithm>
+
 #include "uakm/commands/input_outline.h"
 #include "uakm/console/console_output.h"
 #include "uakm/console/progress_display.h"
@@ -7,6 +9,8 @@
 #include "uakm/files/manifest_update.h"
 #include "uakm/files/output_folder.h"
 #include "uakm/files/output_naming.h"
+#include "uakm/files/palette_loading.h"
+#include "uakm/files/picture_output.h"
 #include "uakm/files/unpack_plan.h"
 #include "uakm/manifest/describe_input.h"
 
@@ -51,8 +55,9 @@ struct UnpackTotals {
 
 class Unpacker {
  public:
-  explicit Unpacker(const UnpackOptions& options)
+  Unpacker(const UnpackOptions& options, std::optional<PictureSettings> pictures)
       : options_(options),
+        pictures_(std::move(pictures)),
         output_(options.outputFolder, options.force),
         inputs_(collectInputs(options.paths, output_.path())) {}
 
@@ -111,24 +116,67 @@ class Unpacker {
   void unpackImage(const InputFile& file, const FileImage& image, InputOutcome& outcome) {
     const UnpackPlan plan = planUnpack(image, file.relativePath);
     for (const std::string& rename : plan.renames) outcome.warnings.push_back(file.shownPath + ": " + rename);
-    if (const std::optional<std::string> obstacle = output_.findObstacle(plan.memberFiles)) {
+    const std::vector<std::string> pictureFiles = picturesWanted(image) ? picturePaths(plan) : std::vector<std::string>();
+    std::vector<std::string> outputs = plan.memberFiles;
+    outputs.insert(outputs.end(), pictureFiles.begin(), pictureFiles.end());
+    if (const std::optional<std::string> obstacle = output_.findObstacle(outputs)) {
       outcome.warnings.push_back(file.shownPath + ": not unpacked: " + *obstacle);
       return;
     }
-    outcome.written = writeMembers(file, image, plan, outcome);
+    std::vector<std::optional<PictureRecord>> pictures(pictureFiles.size());
+    outcome.written = writeMembers(file, image, plan, outcome) && writePictures(file, image, pictureFiles, pictures, outcome);
     for (const Problem& problem : image.problems) {
       outcome.warnings.push_back(file.shownPath + ": " + describeProblem(image, problem));
     }
-    outcome.problems = image.problems.size();
-    outcome.sound = outcome.written && image.sound();
+    const std::size_t missingPictures =
+        outcome.written ? std::ranges::count_if(pictures, [](const auto& picture) { return !picture; }) : 0;
+    outcome.problems = image.problems.size() + missingPictures;
+    outcome.sound = outcome.written && image.sound() && missingPictures == 0;
     outcome.members = image.members.size();
     if (!outcome.written) return;
-    outcome.manifestEntry = describeInput(image, file.relativePath, plan.memberFiles);
+    outcome.manifestEntry = describeInput(image, file.relativePath, plan.memberFiles, pictures);
     const std::string written = outcome.members == 0 ? "nothing written"
                                                      : counted(outcome.bytes, "byte") + " written to " +
                                                            output_.shown(plan.outputPath);
     outcome.results.push_back(file.shownPath + ": " + std::string(formatTitle(image.format)) + ", " +
-                              counted(outcome.members, "member") + ", " + written);
+                              counted(outcome.members, "member") + ", " + written + picturesText(pictures));
+  }
+
+  bool picturesWanted(const FileImage& image) const { return pictures_ && image.format == Format::dbe; }
+
+  static std::vector<std::string> picturePaths(const UnpackPlan& plan) {
+    std::vector<std::string> files;
+    for (const std::string& memberFile : plan.memberFiles) files.push_back(pictureFileOf(memberFile));
+    return files;
+  }
+
+  // A picture that no PNG can show is left out with a warning; a picture that
+  // cannot be written stops the input as a member would.
+  bool writePictures(const InputFile& file, const FileImage& image, const std::vector<std::string>& pictureFiles,
+                     std::vector<std::optional<PictureRecord>>& pictures, InputOutcome& outcome) {
+    for (std::size_t i = 0; i < pictureFiles.size(); ++i) {
+      MadePicture made = makePicture(image.members[i].content, image.layout.header, *pictures_, pictureFiles[i]);
+      if (!made.png) {
+        outcome.warnings.push_back(file.shownPath + ": no picture written: " + made.error);
+        continue;
+      }
+      if (const std::optional<std::string> error = output_.write(pictureFiles[i], *made.png)) {
+        outcome.warnings.push_back(file.shownPath + ": cannot write " + output_.shown(pictureFiles[i]) + ": " +
+                                   *error);
+        return false;
+      }
+      pictures[i] = std::move(made.record);
+    }
+    return true;
+  }
+
+  // "; picture 320 x 200 (header) in DIR/PIC.DBE.png" for each picture written.
+  std::string picturesText(const std::vector<std::optional<PictureRecord>>& pictures) const {
+    std::string text;
+    for (const std::optional<PictureRecord>& picture : pictures) {
+      if (picture) text += "; picture " + pictures::sizeText(picture->size) + " in " + output_.shown(picture->file);
+    }
+    return text;
   }
 
   bool writeMembers(const InputFile& file, const FileImage& image, const UnpackPlan& plan,
@@ -161,6 +209,7 @@ class Unpacker {
   }
 
   const UnpackOptions& options_;
+  const std::optional<PictureSettings> pictures_;  // --pictures
   OutputFolder output_;
   const InputList inputs_;
   std::vector<std::optional<OutputClash>> clashes_;
@@ -169,8 +218,26 @@ class Unpacker {
   std::vector<ManifestEntry> manifestEntries_;
 };
 
+// The palette file is read before anything is written: one that is refused
+// stops the run. False then, and the reason is said.
+bool choosePictureSettings(const UnpackOptions& options, std::optional<PictureSettings>& settings) {
+  settings = PictureSettings{options.width, pictures::greyRamp()};
+  if (!options.paletteFile) return true;
+  const LoadedPalette loaded = loadPaletteFile(*options.paletteFile);
+  if (!loaded.palette) {
+    console().err(loaded.error);
+    return false;
+  }
+  settings->palette = *loaded.palette;
+  return true;
+}
+
 }  // namespace
 
-int runUnpack(const UnpackOptions& options) { return Unpacker(options).run(); }
+int runUnpack(const UnpackOptions& options) {
+  std::optional<PictureSettings> pictures;
+  if (options.pictures && !choosePictureSettings(options, pictures)) return 1;
+  return Unpacker(options, std::move(pictures)).run();
+}
 
 }  // namespace uakm

@@ -10,6 +10,7 @@ namespace uakm {
 namespace {
 
 constexpr std::string_view kUnpackedSuffix = ".unpacked";
+constexpr std::string_view kRawSuffix = ".raw";
 
 // "dir/stem.ext" with "~N" put in front of the extension; a name whose only
 // dot leads it has no extension.
@@ -31,7 +32,12 @@ std::vector<std::string> foldersOf(const std::string& path) {
 }  // namespace
 
 std::string outputPathOf(std::string_view inputPath, Format format) {
-  return std::string(inputPath) + std::string(format == Format::dbe ? ".raw" : kUnpackedSuffix);
+  return std::string(inputPath) + std::string(format == Format::dbe ? kRawSuffix : kUnpackedSuffix);
+}
+
+std::string pictureFileOf(std::string_view memberFile) {
+  if (memberFile.ends_with(kRawSuffix)) memberFile.remove_suffix(kRawSuffix.size());
+  return std::string(memberFile) + ".png";
 }
 
 std::string apMemberName(std::string_view archiveName, std::size_t number) {

@@ -4,7 +4,9 @@
 // An input keeps its own path and gains a suffix: an entry or AP archive
 // becomes the folder PATH.unpacked, a code stream the file PATH.unpacked and
 // a DBE file the file PATH.raw. Distinct inputs thus never share an output,
-// and an output never takes an input's own name.
+// and an output never takes an input's own name. A DBE file's picture, when
+// one is asked for, is PATH.png beside PATH.raw: the same suffix rule, so
+// pictures of distinct inputs never meet either.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,10 @@ namespace uakm {
 
 // The file, or for an archive the folder, that the input at `inputPath` becomes.
 std::string outputPathOf(std::string_view inputPath, Format format);
+
+// The picture shown of the member file `memberFile`: "X.raw" becomes
+// "X.png", any other name gains ".png".
+std::string pictureFileOf(std::string_view memberFile);
 
 // The name of member `number` (1 up) of the AP archive called `archiveName`,
 // as Tolvane names it: "DATA.AP_01.UAKM".

@@ -15,6 +15,13 @@ TEST(OutputNamingTest, EachFormatGainsItsSuffix) {
   EXPECT_EQ(outputPathOf("text.lzw", Format::stream), "text.lzw.unpacked");
 }
 
+TEST(OutputNamingTest, APictureTakesThePlaceOfTheRawSuffix) {
+  EXPECT_EQ(pictureFileOf("GAME/pic.dbe.raw"), "GAME/pic.dbe.png");
+  EXPECT_EQ(pictureFileOf("forced.raw"), "forced.png");
+  EXPECT_EQ(pictureFileOf("x.RAW"), "x.RAW.png");
+  EXPECT_EQ(pictureFileOf("raw"), "raw.png");
+}
+
 TEST(OutputNamingTest, ApMembersAreNamedAsTolvaneNamesThem) {
   EXPECT_EQ(apMemberName("DATA.AP", 1), "DATA.AP_01.UAKM");
   EXPECT_EQ(apMemberName("DATA.AP", 99), "DATA.AP_99.UAKM");

@@ -1,0 +1,35 @@
+#include "uakm/files/picture_output.h"
+
+#include <stdexcept>
+
+#include "platform/png_image.h"
+#include "platform/sha256.h"
+#include "uakm/pictures/picture_indices.h"
+#include "uakm/pictures/picture_size.h"
+
+namespace uakm {
+
+MadePicture makePicture(std::span<const std::uint8_t> raw, std::span<const std::uint8_t> dbeHeader,
+                        const PictureSettings& settings, const std::string& file) {
+  MadePicture made;
+  made.record.file = file;
+  made.record.size = pictures::findPictureSize(raw, dbeHeader, settings.width);
+  made.record.palette = settings.palette;
+  const pictures::PictureSize& size = made.record.size;
+  if (size.width > platform::kMaxPngSide || size.height > platform::kMaxPngSide) {
+    made.error = "a picture of " + sizeText(size) + " would have more than " +
+                 std::to_string(platform::kMaxPngSide) + " pixels on a side";
+    return made;
+  }
+  try {
+    made.png = platform::encodeIndexedPng(size.width, size.height, settings.palette,
+                                          pictures::pictureIndices(raw, size));
+  } catch (const std::exception& failure) {
+    made.error = failure.what();
+    return made;
+  }
+  made.record.sha256 = platform::sha256Hex(*made.png);
+  return made;
+}
+
+}  // namespace uakm
