@@ -57,7 +57,7 @@ MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const B
   const pictures::PictureData data{picture.width, picture.height, picture.rgba, picture.palette, picture.indices};
   pictures::RawFromPicture made = pictures::rawFromPicture(data, record.palette, record.size, raw, nearest);
   if (!made.raw) {
-    const std::string hint = made.unknown ? " (--nearest gives them the nearest palette colour)" : "";
+    const std::string hint = made.unknown ? "; pack with --nearest to give such pixels the nearest palette colour" : "";
     return refused(named + ": " + made.refusal + hint);
   }
   std::string note = "taken from its edited " + named;

@@ -98,8 +98,9 @@ TEST_F(MemberReadingTest, NearestColoursAreCountedInTheNote) {
   const MemberReading refusal = read();
   EXPECT_FALSE(refusal.content);
   EXPECT_EQ(refusal.refusal,
-            "picture \"title.png\": the pixel at (2, 1) has the colour #010000, which no palette entry has; "
-            "2 pixels have such colours (--nearest gives them the nearest palette colour)");
+            "picture \"title.png\": the pixel at (2, 1) has the colour #010000, which is in no palette entry (2 "
+            "pixels in all have colours in no entry); pack with --nearest to give such pixels the nearest palette "
+            "colour");
 
   const MemberReading reading = read(true);
   ASSERT_TRUE(reading.content) << reading.refusal;
