@@ -238,7 +238,7 @@ def refusal_words(unpacked, case):
         "another size": [f'picture "{picture}"', f"{WIDTH - 1} x {HEIGHT} pixels",
                          f"{WIDTH} x {HEIGHT} was recorded"],
         "both edited": [f'file "{raw}"', f'picture "{picture}"', "both edited"],
-        "not a PNG": [f'picture "{picture}"', "cannot be read as a PNG"],
+        "not a PNG": [f'picture "{picture}": not a readable PNG'],
     }[case]
 
 

@@ -52,7 +52,7 @@ std::string firstText(const pictures::UnknownColours& unknown) {
 MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const Bytes& png, bool nearest) {
   const std::string named = "picture " + inQuotes(record.file);
   const platform::PngResult decoded = platform::decodePng(png);
-  if (!decoded.picture) return refused(named + " cannot be read as a PNG: " + decoded.error);
+  if (!decoded.picture) return refused(named + ": " + decoded.error);
   const platform::DecodedPng& picture = *decoded.picture;
   const pictures::PictureData data{picture.width, picture.height, picture.rgba, picture.palette, picture.indices};
   pictures::RawFromPicture made = pictures::rawFromPicture(data, record.palette, record.size, raw, nearest);

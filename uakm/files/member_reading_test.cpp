@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "back as it was"},
         Refusal{"not a PNG",
                 [](const fs::path& folder, ManifestMember&) { writeFile(folder / "title.png", Bytes{'n', 'o'}); },
-                "picture \"title.png\" cannot be read as a PNG: "},
+                "picture \"title.png\": not a readable PNG: "},
         Refusal{"another size",
                 [](const fs::path& folder, ManifestMember&) {
                   const pictures::Palette palette = gamePalette();
