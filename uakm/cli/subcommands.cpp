@@ -63,6 +63,8 @@ void addPackCommand(CLI::App& app, CommandRun& chosen) {
       ->type_name("OUT");
   addJobsOption(*command, options->jobs);
   addForceOption(*command, options->force, "Replace files that exist already under OUT");
+  command->add_flag("--nearest", options->nearest,
+                    "Give colours of an edited picture that are in no palette entry the nearest entry's colour");
   command->add_option("DIR", options->unpackedFolder, "The folder that unpack wrote, holding uakm-manifest.json")
       ->type_name("")
       ->required();

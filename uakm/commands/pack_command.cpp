@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 #include "uakm/console/console_output.h"
 #include "uakm/console/progress_display.h"
 #include "uakm/console/wording.h"
 #include "uakm/core/pack_image.h"
 #include "uakm/files/input_reading.h"
+#include "uakm/files/member_reading.h"
 #include "uakm/files/whole_file_output.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
 #include "uakm/manifest/pack_plan.h"
-#include "uakm/utilities/ascii_text.h"
 #include "uakm/utilities/parallel_runner.h"
 #include "uakm/utilities/utf8_path.h"
 
@@ -99,32 +98,27 @@ class Packer {
     PackResult result;
     if (const auto why = whyOutside(plan.path)) {
       result.refusal = "its path leads outside the output folder (" + *why + ")";
-    } else if (const auto failure = readMembers(plan)) {
+    } else if (const auto failure = readMembers(plan, result.results)) {
       result.refusal = *failure;
     } else {
       writeImage(plan, result);
     }
-    if (!result.refusal.empty()) result.refusal = plan.path + ": not packed: " + result.refusal;
+    if (!result.refusal.empty()) {
+      result.refusal = plan.path + ": not packed: " + result.refusal;
+      result.results.clear();
+    }
     progress_->fileDone();
     return result;
   }
 
-  std::optional<std::string> readMembers(PackPlan& plan) const {
+  // Notes about the members go to `notes`, to be told when the input is packed.
+  std::optional<std::string> readMembers(PackPlan& plan, std::vector<std::string>& notes) const {
     for (std::size_t i = 0; i < plan.members.size(); ++i) {
-      const std::string& file = plan.members[i].file;
-      const std::string member = "member " + std::to_string(i + 1) + " file " + inQuotes(file);
-      if (const auto why = whyOutside(file)) {
-        return member + " leads outside " + utf8FromPath(unpackedFolder_) + " (" + *why + ")";
-      }
-      const fs::path location = unpackedFolder_ / pathFromUtf8(file);
-      std::error_code error;
-      const fs::file_status status = fs::status(location, error);
-      if (!fs::exists(status)) return member + " is missing";
-      if (!fs::is_regular_file(status)) return member + " is not a regular file";
-      std::string readError;
-      std::optional<Bytes> content = readWholeFile(location, readError);
-      if (!content) return member + " cannot be read: " + readError;
-      fillMember(plan, i, std::move(*content));
+      const std::string member = "member " + std::to_string(i + 1) + " ";
+      MemberReading reading = readMember(unpackedFolder_, plan.members[i], options_.nearest);
+      if (!reading.content) return member + reading.refusal;
+      if (!reading.note.empty()) notes.push_back(plan.path + ": " + member + reading.note);
+      fillMember(plan, i, std::move(*reading.content), reading.unchanged);
     }
     return std::nullopt;
   }

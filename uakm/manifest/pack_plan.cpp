@@ -53,8 +53,13 @@ std::vector<PackPlan> planInputs(const Manifest& manifest) {
 }
 
 void fillMember(PackPlan& plan, std::size_t index, Bytes content) {
+  const bool unchanged = plan.members.at(index).sha256 == platform::sha256Hex(content);
+  fillMember(plan, index, std::move(content), unchanged);
+}
+
+void fillMember(PackPlan& plan, std::size_t index, Bytes content, bool unchanged) {
   Member& member = plan.image.members.at(index);
-  member.unchanged = plan.members.at(index).sha256 == platform::sha256Hex(content);
+  member.unchanged = unchanged;
   // An edited member holds what the user gave it, damaged or not before.
   member.damaged = plan.members.at(index).damaged && member.unchanged;
   member.content = std::move(content);

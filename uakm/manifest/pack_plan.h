@@ -22,5 +22,7 @@ std::vector<PackPlan> planInputs(const Manifest& manifest);
 // Gives member `index` its content; it counts as unchanged when the content
 // has the SHA-256 the manifest recorded.
 void fillMember(PackPlan& plan, std::size_t index, Bytes content);
+// The same, for a caller that has already told whether it is unchanged.
+void fillMember(PackPlan& plan, std::size_t index, Bytes content, bool unchanged);
 
 }  // namespace uakm

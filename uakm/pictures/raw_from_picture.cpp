@@ -78,8 +78,8 @@ RawFromPicture mapByColour(const PictureData& picture, const Palette& palette, s
   if (unknown && !nearest) {
     return {std::nullopt,
             "the pixel at (" + std::to_string(unknown->x) + ", " + std::to_string(unknown->y) + ") has the colour " +
-                colourText(unknown->colour) + ", which no palette entry has; " + std::to_string(unknown->pixels) +
-                (unknown->pixels == 1 ? " pixel has" : " pixels have") + " such colours",
+                colourText(unknown->colour) + ", which is in no palette entry (" + std::to_string(unknown->pixels) +
+                (unknown->pixels == 1 ? " pixel in all has such a colour)" : " pixels in all have colours in no entry)"),
             unknown, false, 0};
   }
   const std::uint64_t madeNearest = unknown ? unknown->pixels : 0;

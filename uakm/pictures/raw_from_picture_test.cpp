@@ -103,7 +103,8 @@ TEST(RawFromPicture, RefusesAColourInNoEntryNamingTheFirstPixel) {
   const RawFromPicture result = rawFromPicture(picture.data(), palette, kSize, kOldRaw);
   EXPECT_FALSE(result.raw);
   EXPECT_EQ(result.refusal,
-            "the pixel at (1, 0) has the colour #0000fa, which no palette entry has; 3 pixels have such colours");
+            "the pixel at (1, 0) has the colour #0000fa, which is in no palette entry (3 pixels in all have colours "
+            "in no entry)");
   ASSERT_TRUE(result.unknown);
   EXPECT_EQ(result.unknown->pixels, 3u);
 

@@ -1,0 +1,27 @@
+// A member's content as pack takes it from the folder unpack wrote: its
+// file, or, when only the picture unpack wrote of it was edited, that
+// picture's pixels turned back into the file's bytes.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "uakm/core/file_image.h"
+#include "uakm/manifest/manifest.h"
+
+namespace uakm {
+
+struct MemberReading {
+  std::optional<Bytes> content;  // none when refused
+  bool unchanged = false;        // the content is the one unpacked
+  std::string refusal;           // why not, naming the file: "file \"a.raw\" is missing"
+  std::string note;              // worth telling beside the packed input, when not empty
+};
+
+// Each file is read and hashed once. A picture that is gone counts as not
+// edited. `nearest` gives a picture's colours that are in no palette entry
+// the nearest entry instead of refusing them.
+MemberReading readMember(const std::filesystem::path& unpackedFolder, const ManifestMember& member, bool nearest);
+
+}  // namespace uakm
