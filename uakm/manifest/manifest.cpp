@@ -167,6 +167,40 @@ std::string Manifest::serialise() const {
   return document.dump(2) + "\n";
 }
 
+namespace manifest_text {
+
+namespace {
+
+constexpr std::string_view kEmptyInputs = "[]";
+constexpr std::string_view kEntryIndent = "    ";
+
+std::string emptyDocument() { return Manifest().serialise(); }
+
+}  // namespace
+
+std::string head() {
+  const std::string empty = emptyDocument();
+  return empty.substr(0, empty.rfind(kEmptyInputs) + 1);
+}
+
+std::string_view separator(bool firstEntry) { return firstEntry ? "\n" : ",\n"; }
+
+// dump() escapes every control character inside strings, so each line break
+// in its text begins a line of the layout.
+std::string entry(const ManifestEntry& entry) {
+  const std::string flat = entryInOrder(entry.json).dump(2);
+  std::string text(kEntryIndent);
+  for (const char c : flat) {
+    text += c;
+    if (c == '\n') text += kEntryIndent;
+  }
+  return text;
+}
+
+std::string_view tail(std::size_t entryCount) { return entryCount == 0 ? "]\n}\n" : "\n  ]\n}\n"; }
+
+}  // namespace manifest_text
+
 void Manifest::put(ManifestEntry entry) {
   const std::string path = entry.path();
   const auto same = std::find_if(entries_.begin(), entries_.end(),

@@ -38,6 +38,17 @@ class Manifest {
   std::vector<ManifestEntry> entries_;
 };
 
+// The manifest's text in pieces, for a writer that must not hold every
+// entry: head(), then each entry's text after separator(), then tail(count)
+// give byte for byte what Manifest::serialise gives for the same entries.
+namespace manifest_text {
+std::string head();
+std::string_view separator(bool firstEntry);
+// The entry with its fields in order, indented as it stands among "inputs".
+std::string entry(const ManifestEntry& entry);
+std::string_view tail(std::size_t entryCount);
+}  // namespace manifest_text
+
 // A member as pack needs it, from an entry whose fields have been checked.
 struct ManifestMember {
   std::string name;                   // bytes as stored (entry archives)

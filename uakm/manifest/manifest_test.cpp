@@ -96,6 +96,23 @@ TEST(ManifestTest, AnEmptyManifestHasNoInputs) {
   EXPECT_TRUE(Manifest::parse(text).entries().empty());
 }
 
+TEST(ManifestTest, TextPiecesGiveTheSerialisedTextForAnyNumberOfEntries) {
+  json document = sampleDocument();
+  document["inputs"][0]["note"] = "line\nbreak";  // escaped, so no line of the layout
+  const Manifest sample = Manifest::parse(document.dump());
+  for (std::size_t count = 0; count <= sample.entries().size(); ++count) {
+    Manifest manifest;
+    std::string text = manifest_text::head();
+    for (std::size_t i = 0; i < count; ++i) {
+      manifest.put(sample.entries()[i]);
+      text += manifest_text::separator(i == 0);
+      text += manifest_text::entry(sample.entries()[i]);
+    }
+    text += manifest_text::tail(count);
+    EXPECT_EQ(text, manifest.serialise()) << count << " entries";
+  }
+}
+
 std::string errorOf(const std::string& text) {
   try {
     Manifest::parse(text);
