@@ -104,6 +104,7 @@ class Packer {
     } else {
       writeImage(plan, result);
     }
+    release(plan);
     if (!result.refusal.empty()) result.refusal = plan.path + ": not packed: " + result.refusal;
     progress_->fileDone();
     return result;
@@ -127,6 +128,13 @@ class Packer {
       fillMember(plan, i, std::move(*content));
     }
     return std::nullopt;
+  }
+
+  // Its members' contents and recorded streams, once it is packed or
+  // refused: what a run holds is bounded by the inputs in flight.
+  static void release(PackPlan& plan) {
+    plan.image = FileImage();
+    plan.members = std::vector<ManifestMember>();
   }
 
   void writeImage(const PackPlan& plan, PackResult& result) {
