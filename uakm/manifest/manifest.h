@@ -2,6 +2,7 @@
 // entry per input file, keyed by the path it is rebuilt at, relative to DIR.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ class Manifest {
  public:
   // Throws ManifestError.
   static Manifest parse(std::string_view text);
+
+  // Hands each entry to `visit` as soon as it is read, with its place
+  // ("inputs[2]"), holding no other entry meanwhile: for a reader that keeps
+  // less of each than its JSON tree. Checks what parse() checks, and throws
+  // ManifestError (or what `visit` threw as one) only after the last entry:
+  // nothing handed out may be acted on before the call returns.
+  using EntryVisitor = std::function<void(ManifestEntry& entry, const std::string& where)>;
+  static void forEachEntry(std::string_view text, const EntryVisitor& visit);
   std::string serialise() const;
 
   // Adds the entry, or replaces the one with the same path.
