@@ -77,10 +77,10 @@ Format readFormat(const JsonFields& fields) {
 OrderedJson inOrder(const nlohmann::json& object, std::initializer_list<const char*> order) {
   OrderedJson ordered = OrderedJson::object();
   for (const char* key : order) {
-    if (object.contains(key)) ordered[key] = OrderedJson::parse(object.at(key).dump());
+    if (object.contains(key)) ordered[key] = OrderedJson(object.at(key));
   }
   for (const auto& [key, value] : object.items()) {
-    if (!ordered.contains(key)) ordered[key] = OrderedJson::parse(value.dump());
+    if (!ordered.contains(key)) ordered[key] = OrderedJson(value);
   }
   return ordered;
 }
