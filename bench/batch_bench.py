@@ -2,8 +2,11 @@
 
 `uakm unpack -C OUT` of the folder is timed against a shell script that runs
 Murkle, Tolvane and `lzw d` once per file, and against the floor, `cp -r` of
-the unpacked tree; `uakm pack` of the unpacked tree against `lzw c` of every
-compressed part. For each command: wall time, CPU time (user + system) of
+the unpacked tree; `uakm verify` of the folder against the same floor;
+`uakm pack` of the unpacked tree against `lzw c` of every compressed part.
+The peak memory of unpack and pack on a folder four times as large is set
+against theirs on a folder of UAKM_BENCH_SCALE_MB (default 40): it must not
+grow with the folder. For each command: wall time, CPU time (user + system) of
 the command and everything it waited for, and the peak resident set size of
 its largest process, the figures GNU time's -v prints.
 
@@ -21,9 +24,14 @@ from pathlib import Path
 import game_folder
 
 FOLDER_MB = int(os.environ.get("UAKM_BENCH_FOLDER_MB", "300"))
-UNPACK_FLOOR_TARGET = 2.0  # uakm unpack wall time over cp -r's
+SCALE_MB = int(os.environ.get("UAKM_BENCH_SCALE_MB", "40"))
+SCALE_FACTOR = 4
+UNPACK_FLOOR_TARGET = 1.5  # uakm unpack wall time over cp -r's
+VERIFY_FLOOR_TARGET = 1.0  # uakm verify wall time over cp -r's
 LOOP_SPEEDUP_TARGET = 20.0  # the per-file loop's wall time over uakm unpack's
-PACK_TARGET = 1.2  # uakm pack CPU time over the sum of lzw c's
+PACK_TARGET = 1.0  # uakm pack CPU time over the sum of lzw c's
+SCALE_PEAK_TARGET = 1.25  # peak RSS on the larger folder over that on the smaller one
+SCALE_SLACK_KB = 8192
 MEMORY_SLACK_KB = 4096  # what -j N may take beyond N times the one-file peak
 JOBS = (2, 4)
 
@@ -107,6 +115,23 @@ def largest_file(game):
     return max(game.iterdir(), key=lambda path: path.stat().st_size)
 
 
+def scale_timings(bin_folder, work, rounds):
+    """Medians of uakm unpack and pack on a folder of SCALE_MB and on one
+    SCALE_FACTOR times as large, by megabytes; the larger folder's files
+    begin with the smaller one's."""
+    uakm = bin_folder / "uakm"
+    commands = {}
+    for megabytes in (SCALE_MB, SCALE_MB * SCALE_FACTOR):
+        print(f"preparing a {megabytes} MB folder for peak memory ...")
+        game = game_folder.prepare(work / f"scale-{megabytes}", bin_folder / "lzw", megabytes)[0]
+        unpacked, packed = work / f"scale-{megabytes}-unpacked", work / f"scale-{megabytes}-packed"
+        commands[("unpack", megabytes)] = (lambda folder=unpacked: fresh(folder),
+                                           [uakm, "unpack", "-C", unpacked, game], None)
+        commands[("pack", megabytes)] = (lambda folder=packed: fresh(folder),
+                                         [uakm, "pack", "-C", packed, unpacked], None)
+    return median_timings(rounds, commands)
+
+
 def run(bin_folder, results, runs):
     """The batch table, or None when the build has no uakm."""
     uakm = bin_folder / "uakm"
@@ -126,6 +151,7 @@ def run(bin_folder, results, runs):
         "cp -r": (lambda: fresh(copy), ["cp", "-r", unpacked_tree, copy], None),
         "per-file loop": (lambda: fresh(loop_out).mkdir(parents=True), ["sh", script], None),
         "uakm pack": (lambda: fresh(packed), [uakm, "pack", "-C", packed, unpacked_tree], None),
+        "uakm verify": (lambda: None, [uakm, "verify", game], None),
     }
     for jobs in JOBS:
         commands[f"uakm unpack -j {jobs}"] = (lambda: fresh(work / "unpacked-j"),
@@ -141,11 +167,29 @@ def run(bin_folder, results, runs):
     rebuilt = packed / game.name
     identical = all((rebuilt / path.name).is_file() and (rebuilt / path.name).read_bytes() == path.read_bytes()
                     for path in game.iterdir())
-    return format_table(medians, lzw_c, unpacked, files, rounds, identical)
+    print(f"timing uakm on folders of {SCALE_MB} and {SCALE_MB * SCALE_FACTOR} MB ({rounds} rounds) ...")
+    scale = scale_timings(bin_folder, work, rounds)
+    return format_table(medians, lzw_c, unpacked, files, rounds, identical) + format_scale_table(scale, rounds)
+
+
+def format_scale_table(scale, rounds):
+    small, large = SCALE_MB, SCALE_MB * SCALE_FACTOR
+    lines = ["", f"Peak memory as the folder grows: {small} MB and {large} MB unpacked; medians of {rounds} rounds.",
+             "", "| command | folder MB | wall s | CPU s | peak RSS KiB |", "|---|---|---|---|---|"]
+    for (command, megabytes), timing in scale.items():
+        lines.append(f"| uakm {command} | {megabytes} | {timing.wall:.2f} | {timing.cpu:.2f} | {timing.peak_kb} |")
+    lines += ["", "| measure | value | target | |", "|---|---|---|---|"]
+    for command in ("unpack", "pack"):
+        base, grown = scale[(command, small)].peak_kb, scale[(command, large)].peak_kb
+        limit = SCALE_PEAK_TARGET * base + SCALE_SLACK_KB
+        lines.append(f"| uakm {command} peak RSS KiB, {large} MB folder | {grown} | <= {limit:.0f} "
+                     f"({SCALE_PEAK_TARGET} x {base} + {SCALE_SLACK_KB}) | {'met' if grown <= limit else 'MISSED'} |")
+    return "\n".join(lines) + "\n"
 
 
 def format_table(medians, lzw_c, unpacked, files, rounds, identical):
-    unpack, floor, loop, pack = (medians[name] for name in ("uakm unpack", "cp -r", "per-file loop", "uakm pack"))
+    unpack, floor, loop, pack, verify = (medians[name] for name in ("uakm unpack", "cp -r", "per-file loop",
+                                                                     "uakm pack", "uakm verify"))
     one_peak = medians["uakm unpack, largest file"].peak_kb
     lines = [f"Batch: {files} files, {unpacked} bytes unpacked; medians of {rounds} rounds.", "",
              "| command | wall s | CPU s | peak RSS KiB |", "|---|---|---|---|"]
@@ -156,6 +200,8 @@ def format_table(medians, lzw_c, unpacked, files, rounds, identical):
     checks = [
         ("uakm unpack wall / cp -r wall", unpack.wall / floor.wall, f"<= {UNPACK_FLOOR_TARGET}",
          unpack.wall / floor.wall <= UNPACK_FLOOR_TARGET),
+        ("uakm verify wall / cp -r wall", verify.wall / floor.wall, f"<= {VERIFY_FLOOR_TARGET}",
+         verify.wall / floor.wall <= VERIFY_FLOOR_TARGET),
         ("per-file loop wall / uakm unpack wall", loop.wall / unpack.wall, f">= {LOOP_SPEEDUP_TARGET}",
          loop.wall / unpack.wall >= LOOP_SPEEDUP_TARGET),
         ("uakm pack CPU / sum of lzw c CPU", pack.cpu / lzw_c, f"<= {PACK_TARGET}", pack.cpu / lzw_c <= PACK_TARGET),

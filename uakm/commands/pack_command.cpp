@@ -28,8 +28,19 @@ struct PackResult {
   std::uint64_t bytes = 0;
 };
 
-// The manifest's inputs, or nothing after saying why there are none.
-std::optional<std::vector<PackPlan>> readPlans(const fs::path& manifestPath) {
+// An input of the manifest as pack keeps it until its turn: the compact
+// text of its entry, far smaller than the entry's tree or its plan.
+struct RecordedInput {
+  std::string path;
+  std::string where;  // its place in the manifest, "inputs[2]"
+  std::string entry;
+
+  PackPlan plan() const { return planInput(ManifestEntry{nlohmann::json::parse(entry)}, where); }
+};
+
+// The manifest's inputs, each planned once to check it, or nothing after
+// saying why there are none.
+std::optional<std::vector<RecordedInput>> readInputs(const fs::path& manifestPath) {
   const std::string shownPath = utf8FromPath(manifestPath);
   std::string error;
   const std::optional<Bytes> text = readWholeFile(manifestPath, error);
@@ -37,12 +48,17 @@ std::optional<std::vector<PackPlan>> readPlans(const fs::path& manifestPath) {
     console().err(shownPath + ": cannot be read: " + error);
     return std::nullopt;
   }
+  std::vector<RecordedInput> inputs;
   try {
-    return planInputs(Manifest::parse(std::string_view(reinterpret_cast<const char*>(text->data()), text->size())));
+    Manifest::forEachEntry(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
+                           [&](ManifestEntry& entry, const std::string& where) {
+                             inputs.push_back({planInput(entry, where).path, where, entry.json.dump()});
+                           });
   } catch (const ManifestError& manifestError) {
     console().err(shownPath + ": " + manifestError.what());
     return std::nullopt;
   }
+  return inputs;
 }
 
 class Packer {
@@ -53,15 +69,18 @@ class Packer {
         outputFolder_(pathFromUtf8(options.outputFolder)) {}
 
   int run() {
-    std::optional<std::vector<PackPlan>> plans = readPlans(unpackedFolder_ / pathFromUtf8(kManifestName));
-    if (!plans) return 1;
-    plans_ = std::move(*plans);
+    std::optional<std::vector<RecordedInput>> inputs = readInputs(unpackedFolder_ / pathFromUtf8(kManifestName));
+    if (!inputs) return 1;
+    inputs_ = std::move(*inputs);
     chooseInputs();
     {
       ProgressDisplay progress(chosen_.size());
       progress_ = &progress;
       runInParallelInOrder<PackResult>(
-          chosen_.size(), options_.jobs, [&](std::size_t index) { return packInput(plans_[chosen_[index]]); },
+          chosen_.size(), options_.jobs, [&](std::size_t index) {
+            PackPlan plan = inputs_[chosen_[index]].plan();
+            return packInput(plan);
+          },
           [&](PackResult& result) { report(result); });
       progress_ = nullptr;
     }
@@ -74,8 +93,8 @@ class Packer {
   // The inputs named on the command line, by their recorded paths; all when
   // none is named.
   void chooseInputs() {
-    for (std::size_t i = 0; i < plans_.size(); ++i) {
-      if (options_.inputs.empty() || isNamed(plans_[i].path)) chosen_.push_back(i);
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+      if (options_.inputs.empty() || isNamed(inputs_[i].path)) chosen_.push_back(i);
     }
     for (const std::string& name : options_.inputs) {
       if (!isRecorded(name)) {
@@ -91,7 +110,7 @@ class Packer {
   }
 
   bool isRecorded(const std::string& path) const {
-    return std::any_of(plans_.begin(), plans_.end(), [&](const PackPlan& plan) { return plan.path == path; });
+    return std::any_of(inputs_.begin(), inputs_.end(), [&](const RecordedInput& input) { return input.path == path; });
   }
 
   PackResult packInput(PackPlan& plan) {
@@ -153,8 +172,8 @@ class Packer {
   const PackOptions& options_;
   const fs::path unpackedFolder_;
   const fs::path outputFolder_;
-  std::vector<PackPlan> plans_;
-  std::vector<std::size_t> chosen_;  // indexes into plans_, in manifest order
+  std::vector<RecordedInput> inputs_;
+  std::vector<std::size_t> chosen_;  // indexes into inputs_, in manifest order
   ProgressDisplay* progress_ = nullptr;
   std::size_t packed_ = 0;
   std::uint64_t bytes_ = 0;

@@ -68,6 +68,8 @@ class Unpacker {
       return 1;
     }
     noteInputs();
+    ManifestUpdate manifest(output_.path());
+    manifest_ = &manifest;
     {
       ProgressDisplay progress(inputs_.files.size());
       progress_ = &progress;
@@ -76,11 +78,10 @@ class Unpacker {
           [&](const InputFile&, InputOutcome& outcome) { report(outcome); });
       progress_ = nullptr;
     }
-    if (!manifestEntries_.empty()) {
-      if (const auto failure = addToManifest(output_.path(), std::move(manifestEntries_))) {
-        console().err(*failure);
-        totals_.allWell = false;
-      }
+    manifest_ = nullptr;
+    if (const auto failure = manifest.finish()) {
+      console().err(*failure);
+      totals_.allWell = false;
     }
     console().out(totals_.summary());
     return inputs_.errors.empty() && totals_.allWell ? 0 : 1;
@@ -206,7 +207,7 @@ class Unpacker {
     for (const std::string& line : outcome.results) console().out(line);
     if (!outcome.attempted) return;
     totals_.add(outcome);
-    if (outcome.manifestEntry) manifestEntries_.push_back(std::move(*outcome.manifestEntry));
+    if (outcome.manifestEntry) manifest_->add(*outcome.manifestEntry);
   }
 
   const UnpackOptions& options_;
@@ -216,7 +217,7 @@ class Unpacker {
   std::vector<std::optional<OutputClash>> clashes_;
   ProgressDisplay* progress_ = nullptr;
   UnpackTotals totals_;
-  std::vector<ManifestEntry> manifestEntries_;
+  ManifestUpdate* manifest_ = nullptr;
 };
 
 // The palette file is read before anything is written: one that is refused

@@ -9,27 +9,6 @@ namespace uakm {
 
 namespace {
 
-// What the last decodeMember on this thread learnt of whether its stream
-// is the encoder's own. Its callers hand the member's bytes to keepStream
-// only once they know where the next part of the file begins, so the
-// verdict waits here; it is used only for that same member, stream and
-// content, and keepStream encodes whenever anything else comes.
-struct LastVerdict {
-  const Member* member = nullptr;
-  const std::uint8_t* stream = nullptr;
-  const std::uint8_t* content = nullptr;
-  std::size_t contentSize = 0;
-  lzw::OwnStream own = lzw::OwnStream::cannotTell;
-  std::uint64_t ownLength = 0;
-
-  bool isFor(const Member& candidate, std::span<const std::uint8_t> extent) const {
-    return member == &candidate && stream == extent.data() && content == candidate.content.data() &&
-           contentSize == candidate.content.size();
-  }
-};
-
-thread_local LastVerdict lastVerdict;
-
 void addFault(const std::optional<lzw::StreamFault>& fault, std::uint64_t offset, std::size_t index,
               std::vector<Problem>& problems) {
   if (fault) problems.push_back({index, offset + fault->offset, lzw::describe(*fault)});
@@ -37,10 +16,11 @@ void addFault(const std::optional<lzw::StreamFault>& fault, std::uint64_t offset
 
 // How many bytes at the start of `extent` are the encoder's own stream of
 // the member's content, or none.
-std::optional<std::size_t> ownStreamLength(const Member& member, std::span<const std::uint8_t> extent) {
-  if (lastVerdict.isFor(member, extent) && lastVerdict.own != lzw::OwnStream::cannotTell) {
-    if (lastVerdict.own == lzw::OwnStream::notOwn || lastVerdict.ownLength > extent.size()) return std::nullopt;
-    return static_cast<std::size_t>(lastVerdict.ownLength);
+std::optional<std::size_t> ownStreamLength(const Member& member, std::span<const std::uint8_t> extent,
+                                           const StreamScan& scan) {
+  if (scan.own != lzw::OwnStream::cannotTell) {
+    if (scan.own == lzw::OwnStream::notOwn || scan.ownLength > extent.size()) return std::nullopt;
+    return static_cast<std::size_t>(scan.ownLength);
   }
   const Bytes fresh = encodeContent(member.content);
   if (fresh.size() <= extent.size() && std::equal(fresh.begin(), fresh.end(), extent.begin())) return fresh.size();
@@ -60,14 +40,12 @@ StreamScan decodeMember(lzw::CodeTable& table, std::span<const std::uint8_t> res
   member.damaged = scan.damaged;
   addFault(scan.badCode, offset, index, problems);
   addFault(scan.cutShort, offset, index, problems);
-  lastVerdict = {&member, rest.data(), member.content.data(), member.content.size(), scan.own, scan.ownLength};
   return scan;
 }
 
-void keepStream(Member& member, std::span<const std::uint8_t> extent) {
+void keepStream(Member& member, std::span<const std::uint8_t> extent, const StreamScan& scan) {
   member.storedLength = extent.size();
-  const auto own = ownStreamLength(member, extent);
-  lastVerdict = {};
+  const auto own = ownStreamLength(member, extent, scan);
   if (own) {
     member.layout.stream.reset();
     member.layout.afterStream.assign(extent.begin() + static_cast<std::ptrdiff_t>(*own), extent.end());

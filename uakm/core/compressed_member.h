@@ -24,9 +24,9 @@ StreamScan decodeMember(lzw::CodeTable& table, std::span<const std::uint8_t> res
 
 // Sets storedLength and the stream part of the layout, once the member's
 // bytes in the file are known: from its data offset up to where the next
-// part of the file begins. Right after decodeMember of the same member it
-// takes the decoder's word on whether the stream is the encoder's own;
-// otherwise it encodes the content to see.
-void keepStream(Member& member, std::span<const std::uint8_t> extent);
+// part of the file begins. `scan` is what decodeMember returned for the same
+// member: where the decoder could tell whether the stream is the encoder's
+// own, its word is taken; otherwise the content is encoded to see.
+void keepStream(Member& member, std::span<const std::uint8_t> extent, const StreamScan& scan);
 
 }  // namespace uakm

@@ -76,7 +76,7 @@ class EntryArchiveWalk {
       return member.dataOffset + copyStored(header.size, rest, index, member);
     }
     const StreamScan scan = decodeMember(table_, rest, member.dataOffset, index, member, image_.problems);
-    pending_ = index;
+    pending_ = PendingStream{index, scan};
     mayStartLater = scan.endTookFreshByte;
     return member.dataOffset + scan.length - (scan.endTookFreshByte ? 1 : 0);
   }
@@ -99,15 +99,20 @@ class EntryArchiveWalk {
   // A compressed member's bytes reach up to where the walk goes on.
   void finishPendingStream(std::size_t end) {
     if (!pending_) return;
-    Member& member = image_.members[*pending_];
-    keepStream(member, file_.subspan(member.dataOffset, end - member.dataOffset));
+    Member& member = image_.members[pending_->index];
+    keepStream(member, file_.subspan(member.dataOffset, end - member.dataOffset), pending_->scan);
     pending_.reset();
   }
 
   std::span<const std::uint8_t> file_;
   lzw::CodeTable& table_;
   FileImage image_;
-  std::optional<std::size_t> pending_;
+  // The compressed member read last, until the walk knows where its bytes end.
+  struct PendingStream {
+    std::size_t index;
+    StreamScan scan;
+  };
+  std::optional<PendingStream> pending_;
 };
 
 }  // namespace

@@ -16,8 +16,8 @@ void readStreamMember(FileImage& image, std::span<const std::uint8_t> file, std:
   member.compressed = true;
   member.dataOffset = offset;
   const auto rest = file.subspan(offset);
-  decodeMember(resetDecodingTable(), rest, offset, 0, member, image.problems);
-  keepStream(member, rest);
+  const StreamScan scan = decodeMember(resetDecodingTable(), rest, offset, 0, member, image.problems);
+  keepStream(member, rest, scan);
 }
 
 }  // namespace

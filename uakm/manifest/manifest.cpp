@@ -77,10 +77,10 @@ Format readFormat(const JsonFields& fields) {
 OrderedJson inOrder(const nlohmann::json& object, std::span<const char* const> order) {
   OrderedJson ordered = OrderedJson::object();
   for (const char* key : order) {
-    if (object.contains(key)) ordered[key] = OrderedJson::parse(object.at(key).dump());
+    if (object.contains(key)) ordered[key] = OrderedJson(object.at(key));
   }
   for (const auto& [key, value] : object.items()) {
-    if (!ordered.contains(key)) ordered[key] = OrderedJson::parse(value.dump());
+    if (!ordered.contains(key)) ordered[key] = OrderedJson(value);
   }
   return ordered;
 }
@@ -138,9 +138,57 @@ ManifestInput readManifestInput(const nlohmann::json& entry, const std::string& 
 }
 
 Manifest Manifest::parse(std::string_view text) {
+  Manifest manifest;
+  forEachEntry(text, [&](ManifestEntry& entry, const std::string&) { manifest.entries_.push_back(std::move(entry)); });
+  return manifest;
+}
+
+// The parser drops each entry of "inputs" from the document once it is
+// read, so the tree never holds more than one. Errors are kept until the
+// end and thrown in the order a check of the whole tree would meet them.
+void Manifest::forEachEntry(std::string_view text, const EntryVisitor& visit) {
+  using Event = nlohmann::json::parse_event_t;
+  std::string key;  // the document's own key last read
+  bool inInputs = false;
+  std::size_t index = 0;
+  std::map<std::string, std::size_t> placeOfPath;
+  std::optional<ManifestError> entryError;
+  std::optional<ManifestError> visitError;
+  const auto take = [&](nlohmann::json& parsed) {
+    const std::size_t place = index++;
+    const std::string where = elementPlace("inputs", place);
+    if (entryError) return;
+    try {
+      const std::string path = readManifestInput(parsed, where).path;
+      if (const auto [earlier, added] = placeOfPath.emplace(path, place); !added) {
+        throw ManifestError(where + ".path: \"" + path + "\" is also the path of " +
+                            elementPlace("inputs", earlier->second));
+      }
+    } catch (const ManifestError& error) {
+      entryError = error;
+      return;
+    }
+    if (visitError) return;
+    ManifestEntry entry{std::move(parsed)};
+    try {
+      visit(entry, where);
+    } catch (const ManifestError& error) {
+      visitError = error;
+    }
+  };
+
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(text);
+    document = nlohmann::json::parse(text, [&](int depth, Event event, nlohmann::json& parsed) {
+      if (depth == 1 && event == Event::key) key = parsed.get<std::string>();
+      if (depth == 1 && event == Event::array_start) inInputs = key == "inputs";
+      if (depth == 1 && event == Event::array_end) inInputs = false;
+      const bool entryRead =
+          inInputs && depth == 2 && (event == Event::object_end || event == Event::array_end || event == Event::value);
+      if (!entryRead) return true;
+      take(parsed);
+      return false;
+    });
   } catch (const nlohmann::json::parse_error& error) {
     throw ManifestError("not valid JSON: " + errorText(error));
   }
@@ -150,20 +198,9 @@ Manifest Manifest::parse(std::string_view text) {
   if (fields.count("version") != kManifestVersion) {
     fields.wrong("version", std::to_string(kManifestVersion) + ", the version this uakm reads");
   }
-
-  Manifest manifest;
-  std::map<std::string, std::size_t> placeOfPath;
-  const nlohmann::json& inputs = fields.array("inputs");
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const std::string where = elementPlace("inputs", i);
-    const std::string path = readManifestInput(inputs[i], where).path;
-    if (const auto [earlier, added] = placeOfPath.emplace(path, i); !added) {
-      throw ManifestError(where + ".path: \"" + path + "\" is also the path of " +
-                          elementPlace("inputs", earlier->second));
-    }
-    manifest.entries_.push_back(ManifestEntry{inputs[i]});
-  }
-  return manifest;
+  fields.array("inputs");
+  if (entryError) throw *entryError;
+  if (visitError) throw *visitError;
 }
 
 std::string Manifest::serialise() const {
@@ -174,6 +211,40 @@ std::string Manifest::serialise() const {
   for (const ManifestEntry& entry : entries_) document["inputs"].push_back(entryInOrder(entry.json));
   return document.dump(2) + "\n";
 }
+
+namespace manifest_text {
+
+namespace {
+
+constexpr std::string_view kEmptyInputs = "[]";
+constexpr std::string_view kEntryIndent = "    ";
+
+std::string emptyDocument() { return Manifest().serialise(); }
+
+}  // namespace
+
+std::string head() {
+  const std::string empty = emptyDocument();
+  return empty.substr(0, empty.rfind(kEmptyInputs) + 1);
+}
+
+std::string_view separator(bool firstEntry) { return firstEntry ? "\n" : ",\n"; }
+
+// dump() escapes every control character inside strings, so each line break
+// in its text begins a line of the layout.
+std::string entry(const ManifestEntry& entry) {
+  const std::string flat = entryInOrder(entry.json).dump(2);
+  std::string text(kEntryIndent);
+  for (const char c : flat) {
+    text += c;
+    if (c == '\n') text += kEntryIndent;
+  }
+  return text;
+}
+
+std::string_view tail(std::size_t entryCount) { return entryCount == 0 ? "]\n}\n" : "\n  ]\n}\n"; }
+
+}  // namespace manifest_text
 
 void Manifest::put(ManifestEntry entry) {
   const std::string path = entry.path();

@@ -2,6 +2,7 @@
 // entry per input file, keyed by the path it is rebuilt at, relative to DIR.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ class Manifest {
  public:
   // Throws ManifestError.
   static Manifest parse(std::string_view text);
+
+  // Hands each entry to `visit` as soon as it is read, with its place
+  // ("inputs[2]"), holding no other entry meanwhile: for a reader that keeps
+  // less of each than its JSON tree. Checks what parse() checks, and throws
+  // ManifestError (or what `visit` threw as one) only after the last entry:
+  // nothing handed out may be acted on before the call returns.
+  using EntryVisitor = std::function<void(ManifestEntry& entry, const std::string& where)>;
+  static void forEachEntry(std::string_view text, const EntryVisitor& visit);
   std::string serialise() const;
 
   // Adds the entry, or replaces the one with the same path.
@@ -38,6 +47,17 @@ class Manifest {
  private:
   std::vector<ManifestEntry> entries_;
 };
+
+// The manifest's text in pieces, for a writer that must not hold every
+// entry: head(), then each entry's text after separator(), then tail(count)
+// give byte for byte what Manifest::serialise gives for the same entries.
+namespace manifest_text {
+std::string head();
+std::string_view separator(bool firstEntry);
+// The entry with its fields in order, indented as it stands among "inputs".
+std::string entry(const ManifestEntry& entry);
+std::string_view tail(std::size_t entryCount);
+}  // namespace manifest_text
 
 // A member as pack needs it, from an entry whose fields have been checked.
 struct ManifestMember {

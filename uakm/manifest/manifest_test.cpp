@@ -96,6 +96,66 @@ TEST(ManifestTest, AnEmptyManifestHasNoInputs) {
   EXPECT_TRUE(Manifest::parse(text).entries().empty());
 }
 
+TEST(ManifestTest, TextPiecesGiveTheSerialisedTextForAnyNumberOfEntries) {
+  json document = sampleDocument();
+  document["inputs"][0]["note"] = "line\nbreak";  // escaped, so no line of the layout
+  const Manifest sample = Manifest::parse(document.dump());
+  for (std::size_t count = 0; count <= sample.entries().size(); ++count) {
+    Manifest manifest;
+    std::string text = manifest_text::head();
+    for (std::size_t i = 0; i < count; ++i) {
+      manifest.put(sample.entries()[i]);
+      text += manifest_text::separator(i == 0);
+      text += manifest_text::entry(sample.entries()[i]);
+    }
+    text += manifest_text::tail(count);
+    EXPECT_EQ(text, manifest.serialise()) << count << " entries";
+  }
+}
+
+TEST(ManifestTest, EachEntryIsHandedOutWithItsPlace) {
+  std::vector<std::string> seen;
+  Manifest::forEachEntry(sampleDocument().dump(), [&](ManifestEntry& entry, const std::string& where) {
+    seen.push_back(where + " " + entry.path());
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"inputs[0] GAME.ARC", "inputs[1] sub/DATA.AP", "inputs[2] PIC.DBE"}));
+}
+
+// Errors are thrown after the last entry, in the order a check of the whole
+// document meets them: the document's fields, then the entries' fields,
+// then what the visitor refused.
+TEST(ManifestTest, AnEntryWalkThrowsTheErrorAWholeCheckWouldMeetFirst) {
+  const auto refuseFirst = [](ManifestEntry&, const std::string& where) {
+    if (where == "inputs[0]") throw ManifestError("visitor refused " + where);
+  };
+  struct Case {
+    std::function<void(json&)> change;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {[](json&) {}, "visitor refused inputs[0]"},
+      {[](json& document) { document["inputs"][2].erase("format"); }, "inputs[2]"},
+      {[](json& document) {
+         document["inputs"][2].erase("format");
+         document["kind"] = "other";
+       },
+       "kind"},
+  };
+  for (const Case& test : cases) {
+    json document = sampleDocument();
+    test.change(document);
+    // "inputs" before "kind", so that the entries are read first.
+    const std::string text = "{\"inputs\": " + document["inputs"].dump() + ", \"kind\": " +
+                             document["kind"].dump() + ", \"version\": 1}";
+    try {
+      Manifest::forEachEntry(text, refuseFirst);
+      ADD_FAILURE() << "no error; expected " << test.error;
+    } catch (const ManifestError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(test.error, 0), 0u) << error.what();
+    }
+  }
+}
+
 std::string errorOf(const std::string& text) {
   try {
     Manifest::parse(text);

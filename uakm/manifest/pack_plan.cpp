@@ -24,6 +24,8 @@ Member memberOf(const ManifestMember& described, Format format, const std::strin
   return member;
 }
 
+}  // namespace
+
 PackPlan planInput(const ManifestEntry& entry, const std::string& where) {
   ManifestInput input = readManifestInput(entry.json, where);
   PackPlan plan;
@@ -41,8 +43,6 @@ PackPlan planInput(const ManifestEntry& entry, const std::string& where) {
   plan.members = std::move(input.members);
   return plan;
 }
-
-}  // namespace
 
 std::vector<PackPlan> planInputs(const Manifest& manifest) {
   std::vector<PackPlan> plans;

@@ -18,6 +18,8 @@ struct PackPlan {
 
 // Throws ManifestError, naming the place of a layout object that is wrong.
 std::vector<PackPlan> planInputs(const Manifest& manifest);
+// The same for one entry, `where` its place ("inputs[2]").
+PackPlan planInput(const ManifestEntry& entry, const std::string& where);
 
 // Gives member `index` its content; it counts as unchanged when the content
 // has the SHA-256 the manifest recorded.

@@ -2,6 +2,8 @@
 // nobody has taken yet, so a large file does not hold up the small ones.
 #pragma once
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -19,23 +21,46 @@ unsigned defaultJobs();
 // have finished; the indexes not yet taken by then are left undone.
 void runInParallel(std::size_t count, unsigned jobs, const std::function<void(std::size_t)>& work);
 
+// How many inputs past the oldest one not yet reported a worker may start,
+// per job: enough that one slow input does not leave the others idle, few
+// enough that the results waiting for it stay bounded.
+inline constexpr std::size_t kStartsAheadPerJob = 4;
+
 // As runInParallel, and each result is handed to `report` in index order, as
 // soon as it and every result before it are done: what a run prints does not
 // depend on which thread finished first. `report` is called under a lock.
+// A worker waits rather than start an input kStartsAheadPerJob x jobs past
+// the oldest unreported one, so at most that many results wait at a time.
 template <typename Result>
 void runInParallelInOrder(std::size_t count, unsigned jobs, const std::function<Result(std::size_t)>& work,
                           const std::function<void(Result&)>& report) {
-  std::vector<std::optional<Result>> done(count);
+  const std::size_t ahead = kStartsAheadPerJob * (jobs == 0 ? defaultJobs() : jobs);
+  std::vector<std::optional<Result>> done(std::min(count, ahead));  // a ring: slot index % ahead
   std::size_t nextToReport = 0;
+  bool failed = false;
   std::mutex lock;
+  std::condition_variable progressed;
   runInParallel(count, jobs, [&](std::size_t index) {
-    Result result = work(index);
-    const std::lock_guard guard(lock);
-    done[index] = std::move(result);
-    for (; nextToReport < count && done[nextToReport]; ++nextToReport) {
-      report(*done[nextToReport]);
-      done[nextToReport].reset();
+    try {
+      {
+        std::unique_lock guard(lock);
+        progressed.wait(guard, [&] { return failed || index < nextToReport + ahead; });
+        if (failed) return;
+      }
+      Result result = work(index);
+      const std::lock_guard guard(lock);
+      done[index % ahead] = std::move(result);
+      for (; nextToReport < count && done[nextToReport % ahead]; ++nextToReport) {
+        report(*done[nextToReport % ahead]);
+        done[nextToReport % ahead].reset();
+      }
+    } catch (...) {
+      const std::lock_guard guard(lock);
+      failed = true;
+      progressed.notify_all();
+      throw;
     }
+    progressed.notify_all();
   });
 }
 
