@@ -53,7 +53,7 @@ step "uakm pack: nothing edited yet, so every file comes back byte for byte"
 cmp sample.ap repacked/sample.ap && cmp sample.dbe repacked/sample.dbe && cmp sample.lzw repacked/sample.lzw &&
   echo "repacked/ holds the very bytes of the samples"
 
-step "uakm pack: edit a member of the AP archive and the picture, then pack again"
+step "uakm pack: edit a member of the AP archive and the RAW file of the DBE file, then pack again"
 edited_member=unpacked/sample.ap.unpacked/sample.ap_01.UAKM
 printf 'A line added by the demo.\n' >> "$edited_member"
 tail -c +2 unpacked/sample.dbe.raw > picture.edited && printf 'X' >> picture.edited
