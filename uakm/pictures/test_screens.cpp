@@ -46,6 +46,10 @@ class Frame {
     for (int y = area.y; y < area.y + area.height; ++y)
       for (int x = area.x; x < area.x + area.width; ++x) set(x, y, colour);
   }
+  // Every index moved by `shift`, wrapping past 255 to 0.
+  void shiftColours(int shift) {
+    for (std::uint8_t& pixel : pixels_) pixel = static_cast<std::uint8_t>(pixel + shift);
+  }
   std::vector<std::uint8_t> take() { return std::move(pixels_); }
 
  private:
@@ -210,6 +214,7 @@ const char* kindName(Kind kind) {
     case Kind::glyphs: return "glyphs";
     case Kind::grain: return "grain";
     case Kind::screen: return "screen";
+    case Kind::shiftedScreen: return "shifted screen";
   }
   return "?";
 }
@@ -230,6 +235,10 @@ Screen makeScreen(Kind kind, std::uint32_t width, std::uint32_t height, std::uin
     case Kind::glyphs: glyphRows(frame, whole(frame), 15, random.between(1, 15), random); break;
     case Kind::grain: grain(frame, whole(frame), 200, 48, random); break;
     case Kind::screen: gameScreen(frame, random); break;
+    case Kind::shiftedScreen:
+      gameScreen(frame, random, 0);
+      frame.shiftColours(random.between(1, 256));
+      break;
   }
   const std::string name =
       std::string(kindName(kind)) + " " + std::to_string(width) + "x" + std::to_string(height);
@@ -240,8 +249,9 @@ std::vector<Screen> gameLikeSet() {
   static constexpr std::array<std::uint32_t, 20> kWidths = {64,  80,  96,  128, 144, 160, 192, 200, 240, 256,
                                                             288, 300, 320, 352, 384, 400, 480, 512, 600, 640};
   static constexpr std::array<std::uint32_t, 10> kHeights = {48, 64, 100, 120, 128, 150, 200, 240, 256, 480};
-  static constexpr std::array<Kind, 7> kKinds = {Kind::gradient, Kind::verticalGradient, Kind::dither, Kind::sprites,
-                                                 Kind::glyphs,   Kind::grain,            Kind::screen};
+  static constexpr std::array<Kind, 8> kKinds = {Kind::gradient, Kind::verticalGradient, Kind::dither,
+                                                 Kind::sprites,  Kind::glyphs,           Kind::grain,
+                                                 Kind::screen,   Kind::shiftedScreen};
   std::vector<Screen> screens;
   std::uint32_t seed = 1;
   for (Kind kind : kKinds) {

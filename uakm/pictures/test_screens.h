@@ -1,8 +1,10 @@
 // Generated 8-bit indexed pictures like a DOS game's screens and sprite
 // sheets, for the tests of the width finder and the picture conversions:
 // gradients, dithered shading, sprites on one transparent index, rows of
-// glyphs, grainy photo-like areas, and screens that mix them. The same
-// arguments give the same bytes on every machine.
+// glyphs, grainy photo-like areas, and screens that mix them, also in
+// shifted colours (a picture drawn with another part of the palette, its
+// ramps wrapping past 255 to 0). The same arguments give the same bytes on
+// every machine.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,7 @@
 
 namespace uakm::pictures::test_screens {
 
-enum class Kind { gradient, verticalGradient, dither, sprites, glyphs, grain, screen };
+enum class Kind { gradient, verticalGradient, dither, sprites, glyphs, grain, screen, shiftedScreen };
 
 struct Screen {
   std::string name;

@@ -11,16 +11,24 @@ namespace {
 
 constexpr std::size_t kRun = 64;
 // Every candidate is scored on a first sample; the few best of them again
-// on a sample six times as large, which decides.
+// on a sample about thirty times as large (all of a 320 x 200 screen),
+// which decides.
 constexpr std::size_t kFirstRuns = 32;
-constexpr std::size_t kFinalRuns = 192;
+constexpr std::size_t kFinalRuns = 1000;
 constexpr std::size_t kFinalists = 6;
 // Below this share of differing horizontal neighbours the rows are taken
 // as flat: they say nothing of the width.
 constexpr double kFlatRows = 0.02;
+// Indices are no magnitudes: beyond this, two of them are just different,
+// and a ramp that wraps from 255 to 0 weighs no more than any edge.
+constexpr std::uint8_t kDifferent = 96;
+// What taking a diagonal neighbour for the pixel below costs: enough that
+// of two widths one apart the right one wins, too little to let dithering
+// whose rows alternate favour twice the width.
+constexpr std::uint8_t kDiagonalCost = 2;
 
 inline std::uint8_t distance(std::uint8_t a, std::uint8_t b) {
-  return static_cast<std::uint8_t>(a > b ? a - b : b - a);
+  return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
 }
 
 // Calls `visit(first, count)` for `runs` runs of pixel positions spread
@@ -34,18 +42,25 @@ void forEachRun(std::size_t positions, std::size_t runs, Visit visit) {
   for (std::size_t run = 0; run < runs; ++run) visit(run * (positions - kRun) / (runs - 1), kRun);
 }
 
-// The mean misfit of each pixel against the row below it at width `width`.
+// The mean misfit of each pixel against the row below it at width `width`:
+// its distance to the pixel below, or to the nearer one below-left or
+// below-right plus kDiagonalCost, capped at kDifferent. Written so that the
+// compiler can do many pixels at once.
 double rowMisfit(std::span<const std::uint8_t> pixels, std::size_t width, std::size_t runs) {
   const std::uint8_t* p = pixels.data();
   const std::size_t positions = pixels.size() - width - 1;
   std::uint64_t total = 0, count = 0;
   forEachRun(positions, runs, [&](std::size_t first, std::size_t length) {
+    const std::uint8_t* row = p + first;
+    const std::uint8_t* belowLeft = row + width - 1;
+    const std::uint8_t* below = row + width;
+    const std::uint8_t* belowRight = row + width + 1;
+    // At most kRun * runs pixels of at most kDifferent each: no overflow.
     std::uint32_t sum = 0;
-    for (std::size_t i = first; i < first + length; ++i) {
-      const std::uint8_t below = distance(p[i], p[i + width]);
-      const std::uint8_t nearest =
-          std::min({below, distance(p[i], p[i + width - 1]), distance(p[i], p[i + width + 1])});
-      sum += below + 2u * nearest;
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::uint8_t diagonal =
+          std::min({distance(row[i], belowLeft[i]), distance(row[i], belowRight[i]), kDifferent});
+      sum += std::min({distance(row[i], below[i]), static_cast<std::uint8_t>(diagonal + kDiagonalCost), kDifferent});
     }
     total += sum;
     count += length;

@@ -2,13 +2,17 @@
 //
 // At the right width each pixel lies above its own neighbour in the next
 // row, so the picture, read with that width, changes least from one row to
-// the next. Every candidate width is scored by how far the index of each
-// pixel lies from the one below it, plus twice its distance to the nearest
-// of the three pixels below it (below-left, below and below-right), which
-// forgives the one-pixel shifts of dithered shading. The lowest mean wins,
-// ties going to the smallest width. Large pictures are sampled: runs of 64
-// pixels spread evenly over the whole picture; 32 runs pick the six best
-// candidates, and 192 runs choose among them.
+// the next. Every candidate width is scored by each pixel's distance to the
+// pixel below it, or to the nearer of below-left and below-right plus a
+// small cost, which forgives dithered shading whose rows alternate (there
+// the pixel two rows down matches better than the one below, and would
+// otherwise favour twice the width) yet keeps apart two widths one apart.
+// Indices are no magnitudes, so a distance counts up to a cap: a colour
+// ramp that wraps from 255 to 0 is one edge, not the worst of misfits. The
+// lowest mean wins, ties going to the smallest width. Large pictures are
+// sampled: runs of 64 pixels spread evenly over the whole picture; 32 runs
+// pick the six best candidates, and 1000 runs (all of a 320 x 200 screen)
+// choose among them.
 //
 // A picture whose rows are nearly all of one colour (a vertical gradient, a
 // flat fill) looks the same at every width; it gets the candidate whose
