@@ -94,11 +94,14 @@ def loop_script(bin_folder, game, out):
 
 def median_timings(rounds, commands):
     """{name: Timing of medians} over rounds that take every command in turn;
-    each command is (prepare, argv, cwd), where prepare() runs off the clock."""
+    each command is (prepare, argv, cwd), where prepare() runs off the clock.
+    The disk is synced before each, so that no command pays for writing back
+    what the one before it wrote or removed."""
     runs = {name: [] for name in commands}
     for _ in range(rounds):
         for name, (prepare, argv, cwd) in commands.items():
             prepare()
+            os.sync()
             runs[name].append(timed(argv, cwd))
     return {name: Timing(statistics.median(t.wall for t in timings), statistics.median(t.cpu for t in timings),
                          max(t.peak_kb for t in timings))
