@@ -73,6 +73,16 @@ fi
 say "installing $missing"
 export DEBIAN_FRONTEND=noninteractive
 if needs_i386 "$missing"; then dpkg --add-architecture i386 || exit 1; fi
-apt-get update -qq || exit 1
+# apt's own chatter (debconf's notes among it) is shown only when it fails,
+# so that installing stays one line.
+log=$(mktemp) || exit 1
+run_quietly() {
+  "$@" >"$log" 2>&1 && return 0
+  cat "$log" >&2
+  rm -f "$log"
+  exit 1
+}
+run_quietly apt-get update -qq
 # shellcheck disable=SC2086
-apt-get install -y -qq --no-install-recommends $missing >/dev/null || exit 1
+run_quietly apt-get install -y -qq --no-install-recommends $missing
+rm -f "$log"

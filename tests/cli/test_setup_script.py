@@ -33,7 +33,12 @@ printf installed""",
     "dpkg": """echo "dpkg $*" >>"$FAKE_LOG"
 [ "$1" = --print-foreign-architectures ] && for arch in $FAKE_FOREIGN; do echo "$arch"; done
 exit 0""",
-    "apt-get": 'echo "apt-get $*" >>"$FAKE_LOG"; exit "${FAKE_APT_STATUS:-0}"',
+    # Chatty on both streams, as apt and debconf are.
+    "apt-get": """echo "apt-get $*" >>"$FAKE_LOG"
+echo "Reading package lists..."
+echo "debconf: delaying package configuration" >&2
+exit "${FAKE_APT_STATUS:-0}"
+""",
     "cmake": 'echo "cmake $*" >>"$FAKE_LOG"; exit 1',
 }
 
@@ -102,6 +107,7 @@ def test_root_installs_exactly_what_the_task_lacks(machine, task, missing, remov
     assert result.status == 0, result.stderr
     if installed:
         assert result.stdout.decode().splitlines() == ["setup: installing " + " ".join(installed)]
+        assert result.stderr == b""
         assert machine.calls() == installs(installed)
     else:
         assert result.stdout == b""
@@ -141,6 +147,8 @@ def test_a_failed_install_fails_the_set_up(machine):
     result = machine.setup("demo", uid=0, missing=["cmake"], apt_status=100)
     assert result.status == 1
     assert machine.calls() == ["apt-get update -qq"]
+    # What apt said is shown when it fails.
+    assert b"Reading package lists..." in result.stderr and b"debconf" in result.stderr
 
 
 def test_without_dpkg_it_names_the_packages_and_goes_on(machine):
