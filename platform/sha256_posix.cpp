@@ -6,6 +6,17 @@
 
 namespace platform {
 
+namespace {
+
+// Fetched once: with EVP_sha256() libcrypto looks the method up by name at
+// every start, a cost that shows when thousands of small members are hashed.
+const EVP_MD* sha256Method() {
+  static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return method;
+}
+
+}  // namespace
+
 struct Sha256::State {
   struct FreeContext {
     void operator()(EVP_MD_CTX* freed) const { EVP_MD_CTX_free(freed); }
@@ -13,7 +24,7 @@ struct Sha256::State {
   std::unique_ptr<EVP_MD_CTX, FreeContext> context{EVP_MD_CTX_new()};
 
   void start() {
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+    if (!context || !sha256Method() || EVP_DigestInit_ex(context.get(), sha256Method(), nullptr) != 1)
       throw std::runtime_error("SHA-256 is not available from libcrypto");
   }
 };

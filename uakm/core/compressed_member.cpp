@@ -32,11 +32,12 @@ std::optional<std::size_t> ownStreamLength(const Member& member, std::span<const
 StreamScan decodeMember(lzw::CodeTable& table, std::span<const std::uint8_t> rest,
                         std::uint64_t offset, std::size_t index, Member& member,
                         std::vector<Problem>& problems) {
-  member.content.clear();
+  Bytes& decoded = emptyDecodingBuffer();
   lzw::ByteReader reader(rest);
-  lzw::ByteWriter writer(lzw::appendToVector, &member.content);
+  lzw::ByteWriter writer(lzw::appendToVector, &decoded);
   const StreamScan scan = lzw::decodeAndJudgeStream(table, reader, writer);
   writer.flush();
+  member.content.assign(decoded.begin(), decoded.end());
   member.damaged = scan.damaged;
   addFault(scan.badCode, offset, index, problems);
   addFault(scan.cutShort, offset, index, problems);

@@ -24,6 +24,12 @@ lzw::CodeTable& resetDecodingTable() {
   return resetTable(table);
 }
 
+std::vector<std::uint8_t>& emptyDecodingBuffer() {
+  thread_local std::vector<std::uint8_t> buffer;
+  buffer.clear();
+  return buffer;
+}
+
 lzw::DecodeResult walkStream(std::span<const std::uint8_t> bytes) {
   lzw::ByteReader reader(bytes);
   lzw::ByteWriter writer(dropBytes, nullptr);

@@ -15,6 +15,11 @@ namespace uakm {
 // This thread's decoding table, reset: as a newly made one.
 lzw::CodeTable& resetDecodingTable();
 
+// This thread's buffer for decoded bytes, emptied. It keeps its capacity
+// from one stream to the next, so decoding into it neither grows a vector
+// step by step, copying it each time, nor touches fresh pages.
+std::vector<std::uint8_t>& emptyDecodingBuffer();
+
 // Decodes the stream at the start of `bytes` on this thread's decoding
 // table and drops the output: for where the stream ends and its faults.
 lzw::DecodeResult walkStream(std::span<const std::uint8_t> bytes);

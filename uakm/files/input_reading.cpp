@@ -9,44 +9,64 @@
 
 namespace uakm {
 
-// In pieces, so that a file whose size is not known in advance (a pipe, a
-// device) is read whole too.
-std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::string& error) {
+namespace {
+
+// Reads the file at `location` into `buffer` from its start and returns its
+// length, or nothing and `error` says why. The buffer grows when it must and
+// is never shrunk nor cleared, so a buffer used again costs no zero-filling
+// and no fresh pages. In pieces, so that a file whose size is not known in
+// advance (a pipe, a device) is read whole too.
+std::optional<std::size_t> readInto(const std::filesystem::path& location, Bytes& buffer, std::string& error) {
   constexpr std::size_t kPiece = 1 << 20;
   errno = 0;
   std::ifstream file(location, std::ios::binary);
-  Bytes bytes;
   std::error_code sizeError;
   if (std::filesystem::is_regular_file(location, sizeError)) {
-    bytes.reserve(static_cast<std::size_t>(std::filesystem::file_size(location, sizeError)) + 1);
+    // A file of known size is read in one piece of just that size (and a
+    // byte to see its end): many small files must not each cost a large
+    // zero-filled buffer.
+    const auto size = static_cast<std::size_t>(std::filesystem::file_size(location, sizeError)) + 1;
+    if (!sizeError && buffer.size() < size) buffer.resize(size);
   }
+  std::size_t length = 0;
   while (file) {
-    const std::size_t had = bytes.size();
-    // A file of known size is read in one piece of just that size: many
-    // small files must not each cost a large zero-filled buffer.
-    bytes.resize(had + (bytes.capacity() > had ? bytes.capacity() - had : kPiece));
-    file.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(bytes.size() - had));
-    bytes.resize(had + static_cast<std::size_t>(file.gcount()));
+    if (length == buffer.size()) buffer.resize(length + kPiece);
+    file.read(reinterpret_cast<char*>(buffer.data() + length), static_cast<std::streamsize>(buffer.size() - length));
+    length += static_cast<std::size_t>(file.gcount());
   }
-  if (file.eof() && !file.bad()) return bytes;
+  if (file.eof() && !file.bad()) return length;
   error = errno ? std::generic_category().message(errno) : "it could not be read whole";
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::string& error) {
+  Bytes bytes;
+  const std::optional<std::size_t> length = readInto(location, bytes, error);
+  if (!length) return std::nullopt;
+  bytes.resize(*length);
+  return bytes;
+}
+
 ReadInput readInput(const InputFile& input, std::optional<Format> forced) {
   ReadInput result;
-  const std::optional<Bytes> bytes = readWholeFile(input.location, result.error);
-  if (!bytes) {
+  // The image keeps copies of what it needs, so the file's bytes can go
+  // into a buffer that this thread reads every input into.
+  thread_local Bytes buffer;
+  const std::optional<std::size_t> length = readInto(input.location, buffer, result.error);
+  if (!length) {
     result.state = ReadInput::State::unreadable;
     return result;
   }
-  result.size = bytes->size();
-  const std::optional<Format> format = input.named && forced ? forced : recognise(*bytes);
+  const std::span<const std::uint8_t> bytes(buffer.data(), *length);
+  result.size = bytes.size();
+  const std::optional<Format> format = input.named && forced ? forced : recognise(bytes);
   if (!format) {
     result.state = ReadInput::State::notRecognised;
     return result;
   }
-  result.image = readImage(*bytes, *format);
+  result.image = readImage(bytes, *format);
   return result;
 }
 

@@ -1,5 +1,6 @@
 #include "uakm/files/output_folder.h"
 
+#include <map>
 #include <system_error>
 
 #include "uakm/files/whole_file_output.h"
@@ -33,15 +34,30 @@ std::string OutputFolder::shown(const std::string& relativePath) const {
 }
 
 std::optional<std::string> OutputFolder::findObstacle(const std::vector<std::string>& files) const {
+  // Each folder is looked at once, from the top down: nothing can stand
+  // below one that is missing, which spares a look at every member of a
+  // fresh .unpacked folder.
+  std::map<fs::path, bool> folderMissing;
   for (const std::string& file : files) {
+    std::vector<fs::path> folders;
     for (fs::path folder = fs::path(pathFromUtf8(file)).parent_path(); !folder.empty();
          folder = folder.parent_path()) {
-      std::error_code error;
-      const fs::file_status status = fs::status(folder_ / folder, error);
-      if (fs::exists(status) && !fs::is_directory(status)) {
-        return shown(genericUtf8FromPath(folder)) + " is a file, where a folder has to be";
-      }
+      folders.push_back(folder);
     }
+    bool belowMissing = false;
+    for (auto folder = folders.rbegin(); folder != folders.rend() && !belowMissing; ++folder) {
+      const auto [known, fresh] = folderMissing.try_emplace(*folder, false);
+      if (fresh) {
+        std::error_code error;
+        const fs::file_status status = fs::status(folder_ / *folder, error);
+        if (fs::exists(status) && !fs::is_directory(status)) {
+          return shown(genericUtf8FromPath(*folder)) + " is a file, where a folder has to be";
+        }
+        known->second = status.type() == fs::file_type::not_found;
+      }
+      belowMissing = known->second;
+    }
+    if (belowMissing) continue;
     if (std::optional<std::string> obstacle = obstacleAt(file)) return obstacle;
   }
   return std::nullopt;
@@ -61,7 +77,11 @@ std::optional<std::string> OutputFolder::obstacleAt(const std::string& file) con
 std::optional<std::string> OutputFolder::write(const std::string& relativePath,
                                                std::span<const std::uint8_t> bytes) const {
   const fs::path path = target(relativePath);
+  std::optional<std::string> failure = writeBytes(path, bytes);
+  // Its folders are made only when the file cannot be written without them:
+  // most files go where an earlier one went.
   std::error_code error;
+  if (!failure || fs::exists(path.parent_path(), error)) return failure;
   fs::create_directories(path.parent_path(), error);
   if (error) return error.message();
   return writeBytes(path, bytes);
