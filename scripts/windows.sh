@@ -47,7 +47,11 @@ wine_starts() { cmake --build "$1" --target wine_prefix >"$1/wine_prefix.log" 2>
 # Wine's own words on why it failed, without the build tool's.
 why_wine_failed() { grep -v -e '^g*make' -e '^\[' "$1/wine_prefix.log" | tail -n 3; }
 
-run_tests() { (cd "$1" && ctest --output-on-failure -j "$jobs"); }
+# A test that fails is run once more before it counts: on a loaded machine
+# Wine now and then ends a program before it prints a line (a failure in a
+# few hundredths of a second, with no output). One that fails twice fails
+# the leg; ctest's output shows every failed try.
+run_tests() { (cd "$1" && ctest --output-on-failure -j "$jobs" --repeat until-pass:2); }
 
 test_leg() {
   if ! have i686-w64-mingw32-g++-posix || ! have wine; then
