@@ -12,7 +12,9 @@ constexpr std::uint8_t kTransparent = 0;
 constexpr std::array<int, 16> kBayer4x4 = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
 
 // A small generator of its own, so the pictures do not depend on how a
-// standard library implements its distributions.
+// standard library implements its distributions. Each number is drawn in a
+// statement of its own, never two among one call's arguments: their order
+// is the compiler's choice, and every compiler must draw the same screens.
 class Random {
  public:
   explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
@@ -115,15 +117,21 @@ void stamp(Frame& frame, const Image& image, int x, int y) {
 
 void sprites(Frame& frame, Area area, Random& random) {
   for (int kind = random.between(2, 5); kind > 0; --kind) {
-    const Image image = sprite(random, random.between(10, 40), random.between(10, 40), 208, 16);
+    const int spriteWidth = random.between(10, 40);
+    const int spriteHeight = random.between(10, 40);
+    const Image image = sprite(random, spriteWidth, spriteHeight, 208, 16);
     for (int copies = random.between(3, 9); copies > 0; --copies) {
-      stamp(frame, image, area.x + random.between(0, area.width), area.y + random.between(0, area.height));
+      const int x = area.x + random.between(0, area.width);
+      const int y = area.y + random.between(0, area.height);
+      stamp(frame, image, x, y);
     }
   }
 }
 
 void tiles(Frame& frame, Area area, Random& random) {
-  const Image tile = sprite(random, random.between(0, 2) ? 8 : 16, random.between(0, 2) ? 8 : 16, 192, 8);
+  const int tileWidth = random.between(0, 2) ? 8 : 16;
+  const int tileHeight = random.between(0, 2) ? 8 : 16;
+  const Image tile = sprite(random, tileWidth, tileHeight, 192, 8);
   const int stepX = static_cast<int>(tile[0].size()) + random.between(0, 4);
   const int stepY = static_cast<int>(tile.size()) + random.between(0, 4);
   frame.fill(area, kTransparent);
@@ -182,7 +190,12 @@ void grain(Frame& frame, Area area, int first, int count, Random& random) {
 void drawPart(Frame& frame, int part, Random& random) {
   const Area area = someArea(frame, random);
   switch (part) {
-    case 0: ditheredShading(frame, area, random.between(128, 160), random.between(160, 192), random); break;
+    case 0: {
+      const int dark = random.between(128, 160);
+      const int light = random.between(160, 192);
+      ditheredShading(frame, area, dark, light, random);
+      break;
+    }
     case 1: tiles(frame, area, random); break;
     case 2: glyphRows(frame, area, 15, random.between(1, 15), random); break;
     case 3: grain(frame, area, 200, 48, random); break;
@@ -225,7 +238,12 @@ Screen makeScreen(Kind kind, std::uint32_t width, std::uint32_t height, std::uin
   Random random(seed);
   Frame frame(width, height, static_cast<std::uint8_t>(random.between(16, 64)));
   switch (kind) {
-    case Kind::gradient: gradient(frame, whole(frame), 32, 128, random.between(1, 4), random.between(0, 3)); break;
+    case Kind::gradient: {
+      const int perColumn = random.between(1, 4);
+      const int perRow = random.between(0, 3);
+      gradient(frame, whole(frame), 32, 128, perColumn, perRow);
+      break;
+    }
     case Kind::verticalGradient: gradient(frame, whole(frame), 96, 32, 0, 1); break;
     case Kind::dither: gameScreen(frame, random, 0); break;
     case Kind::sprites:

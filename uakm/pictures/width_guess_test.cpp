@@ -49,13 +49,14 @@ TEST(WidthGuess, GivesFlatRowsTheShapeOfAScreen) {
 }
 
 // A size of w * (w - 1) or w * (w + 1) pixels divides by both widths, whose
-// rows below lie only one pixel apart: the pixel straight below decides.
+// rows below lie only one pixel apart: the pixel straight below decides. (A
+// gradient that runs along a diagonal looks the same at both widths.)
 TEST(WidthGuess, TellsApartWidthsOneApart) {
   struct Case {
     Kind kind;
     std::uint32_t width, height;
   };
-  for (const Case& c : {Case{Kind::gradient, 100, 99}, Case{Kind::grain, 128, 129}, Case{Kind::grain, 64, 65},
+  for (const Case& c : {Case{Kind::sprites, 100, 99}, Case{Kind::grain, 128, 129}, Case{Kind::grain, 64, 65},
                         Case{Kind::glyphs, 200, 199}, Case{Kind::dither, 160, 161}, Case{Kind::screen, 256, 257}}) {
     const auto screen = test_screens::makeScreen(c.kind, c.width, c.height, c.width);
     SCOPED_TRACE(screen.name);
