@@ -1,6 +1,8 @@
 #include "uakm/manifest/manifest.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <span>
@@ -14,9 +16,8 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-std::string errorText(const nlohmann::json::exception& error) {
+std::string errorText(const std::string& text) {
   // nlohmann's messages begin with "[json.exception.parse_error.101] ".
-  const std::string text = error.what();
   const std::size_t end = text.find("] ");
   return end == std::string::npos ? text : text.substr(end + 2);
 }
@@ -143,13 +144,89 @@ Manifest Manifest::parse(std::string_view text) {
   return manifest;
 }
 
-// The parser drops each entry of "inputs" from the document once it is
-// read, so the tree never holds more than one. Errors are kept until the
-// end and thrown in the order a check of the whole tree would meet them.
+namespace {
+
+// Builds the document as nlohmann's own parser does, except that each entry
+// of the document's "inputs" array is handed to `take` as soon as it is
+// complete instead of being kept: the tree never holds more than one entry.
+// (nlohmann's filtering parser does the same, but looks through the whole
+// parent array each time an object ends: quadratic in an archive's members.)
+class EntryHandingParser : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  using Json = nlohmann::json;
+  explicit EntryHandingParser(std::function<void(Json&)> take) : take_(std::move(take)) {}
+
+  Json& document() { return document_; }
+  const std::string& error() const { return error_; }
+
+  bool null() override { return add(Json(nullptr)); }
+  bool boolean(bool value) override { return add(Json(value)); }
+  bool number_integer(number_integer_t value) override { return add(Json(value)); }
+  bool number_unsigned(number_unsigned_t value) override { return add(Json(value)); }
+  bool number_float(number_float_t value, const string_t&) override { return add(Json(value)); }
+  bool string(string_t& value) override { return add(Json(std::move(value))); }
+  bool binary(binary_t& value) override { return add(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) override { return open(Json::object()); }
+  bool start_array(std::size_t) override {
+    const bool inputs = open_.size() == 1 && keys_.back() == "inputs";
+    open(Json::array());
+    inputs_ = inputs ? &open_.back() : inputs_;
+    return true;
+  }
+  bool key(string_t& key) override {
+    keys_.back() = std::move(key);
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool end_array() override {
+    if (inputs_ == &open_.back()) inputs_ = nullptr;
+    return close();
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+    error_ = error.what();
+    return false;
+  }
+
+ private:
+  bool open(Json container) {
+    open_.push_back(std::move(container));
+    keys_.emplace_back();
+    return true;
+  }
+
+  bool close() {
+    Json done = std::move(open_.back());
+    open_.pop_back();
+    keys_.pop_back();
+    return add(std::move(done));
+  }
+
+  bool add(Json value) {
+    if (open_.empty()) {
+      document_ = std::move(value);
+    } else if (inputs_ == &open_.back()) {
+      take_(value);
+    } else if (open_.back().is_object()) {
+      open_.back()[keys_.back()] = std::move(value);
+    } else {
+      open_.back().push_back(std::move(value));
+    }
+    return true;
+  }
+
+  std::function<void(Json&)> take_;
+  std::deque<Json> open_;  // the containers being read, outermost first; a deque keeps their places
+  std::vector<std::string> keys_;  // the key last read in each open object
+  const Json* inputs_ = nullptr;   // the document's "inputs" array while it is read
+  Json document_;
+  std::string error_;
+};
+
+}  // namespace
+
+// Errors are kept until the end and thrown in the order a check of the
+// whole tree would meet them.
 void Manifest::forEachEntry(std::string_view text, const EntryVisitor& visit) {
-  using Event = nlohmann::json::parse_event_t;
-  std::string key;  // the document's own key last read
-  bool inInputs = false;
   std::size_t index = 0;
   std::map<std::string, std::size_t> placeOfPath;
   std::optional<ManifestError> entryError;
@@ -177,21 +254,9 @@ void Manifest::forEachEntry(std::string_view text, const EntryVisitor& visit) {
     }
   };
 
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(text, [&](int depth, Event event, nlohmann::json& parsed) {
-      if (depth == 1 && event == Event::key) key = parsed.get<std::string>();
-      if (depth == 1 && event == Event::array_start) inInputs = key == "inputs";
-      if (depth == 1 && event == Event::array_end) inInputs = false;
-      const bool entryRead =
-          inInputs && depth == 2 && (event == Event::object_end || event == Event::array_end || event == Event::value);
-      if (!entryRead) return true;
-      take(parsed);
-      return false;
-    });
-  } catch (const nlohmann::json::parse_error& error) {
-    throw ManifestError("not valid JSON: " + errorText(error));
-  }
+  EntryHandingParser parser(take);
+  if (!nlohmann::json::sax_parse(text, &parser)) throw ManifestError("not valid JSON: " + errorText(parser.error()));
+  const nlohmann::json& document = parser.document();
 
   const JsonFields fields(document, "");
   if (fields.text("kind") != kManifestKind) fields.wrong("kind", "\"" + std::string(kManifestKind) + "\"");
