@@ -78,10 +78,11 @@ std::optional<std::string> OutputFolder::write(const std::string& relativePath,
                                                std::span<const std::uint8_t> bytes) const {
   const fs::path path = target(relativePath);
   std::optional<std::string> failure = writeBytes(path, bytes);
-  // Its folders are made only when the file cannot be written without them:
-  // most files go where an earlier one went.
+  if (!failure) return failure;
+  // Its folders are made only when the file could not be written: most files
+  // go where an earlier one went. Then it is tried once more, whether or not
+  // the folders are there by now, as another thread may have just made them.
   std::error_code error;
-  if (!failure || fs::exists(path.parent_path(), error)) return failure;
   fs::create_directories(path.parent_path(), error);
   if (error) return error.message();
   return writeBytes(path, bytes);
