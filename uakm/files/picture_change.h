@@ -15,6 +15,11 @@
 
 namespace uakm {
 
+// The new PNG waits under its name and this suffix until the manifest that
+// records it is in place; then it takes the old one's place. A reader that
+// finds the PNG not as recorded and this file as recorded takes this file.
+inline constexpr std::string_view kPendingPictureSuffix = ".uakm-new";
+
 // --palette FILE|grey|found:WHERE
 struct PaletteChoice {
   enum class Kind { file, grey, found };

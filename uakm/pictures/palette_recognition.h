@@ -1,9 +1,11 @@
 // Tells a palette among a game's files by its bytes alone, without a name
 // or an extension to go by: 768 bytes of 6-bit VGA colours (every byte at
 // most 63, or 64, which some palettes use for full brightness), JASC-PAL
-// text, or GIMP palette text. Flat blocks (zeros, one colour repeated, a
-// handful of colours) are not taken: too many such blocks in a game are
-// something else.
+// text, or GIMP palette text. A VGA palette must also look like one: at
+// least 16 distinct colours, values from dark to bright, and mostly ramps
+// (of the neighbouring entries that differ, at least half differ by at most
+// 8 in every channel). Flat blocks, text of digits, noise, tile maps and
+// quiet sounds of 768 bytes are thus not taken.
 #pragma once
 
 #include <cstddef>
