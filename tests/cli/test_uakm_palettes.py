@@ -261,3 +261,26 @@ def test_unpack_force_keeps_each_pictures_choices_unless_the_run_gives_its_own(r
     uakm(run, "unpack", "--force", "--palette", "grey", "-C", "out", "game")
     replaced = record(out, "game/a/title.dbe")["paletteSource"]
     assert (replaced["kind"], replaced["chosen"]) == ("grey", False)
+
+
+@pytest.mark.parametrize("stopped_after_manifest", [True, False])
+def test_a_change_cut_short_leaves_the_old_pair_or_the_new_one(run, workdir, stopped_after_manifest):
+    out = unpacked_game(run, workdir)
+    png = out / "game/a/title.dbe.png"
+    pending = out / "game/a/title.dbe.png.uakm-new"
+    old_png, old_manifest = png.read_bytes(), (out / MANIFEST).read_bytes()
+    uakm(run, "picture", "--width", "100", "out/game/a/title.dbe.png")
+    new_png = png.read_bytes()
+    # As a run killed between its steps leaves the folder.
+    png.write_bytes(old_png)
+    pending.write_bytes(new_png)
+    if not stopped_after_manifest:
+        (out / MANIFEST).write_bytes(old_manifest)
+    uakm(run, "pack", "-C", "packed", "out")
+    assert (workdir / "packed/game/a/title.dbe").read_bytes() == (workdir / "game/a/title.dbe").read_bytes()
+    result = uakm(run, "picture", "--palette", "grey", "out/game/a/title.dbe.png")
+    size = (100, 200) if stopped_after_manifest else (160, 125)
+    assert picture(png).size == size
+    assert not pending.exists()
+    assert record(out, "game/a/title.dbe")["sha256"] == hashlib.sha256(png.read_bytes()).hexdigest()
+    assert err_lines(result) == []
