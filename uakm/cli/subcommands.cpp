@@ -22,9 +22,10 @@ void addPictureOptions(CLI::App& command, UnpackOptions& options) {
   command
       .add_option_function<std::string>(
           "--palette", [&options](const std::string& file) { options.paletteFile = file; },
-          "Palette of the pictures: 768 bytes of RGB (6-bit VGA too), JASC-PAL, GIMP .gpl or a PNG with a palette "
-          "(implies --pictures; default: a grey ramp)")
-      ->type_name("FILE");
+          "Palette of every picture: 768 bytes of RGB (6-bit VGA too), JASC-PAL, GIMP .gpl, a PNG with a palette, "
+          "or grey (implies --pictures; default: the palette found nearest to each picture among the inputs, else "
+          "grey)")
+      ->type_name("FILE|grey");
 }
 
 }  // namespace
