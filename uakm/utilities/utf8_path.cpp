@@ -18,4 +18,8 @@ std::string genericUtf8FromPath(const std::filesystem::path& path) {
   return fromUtf8Text(path.generic_u8string());
 }
 
+std::string withNativeSeparators(std::string_view genericPath) {
+  return utf8FromPath(pathFromUtf8(genericPath).make_preferred());
+}
+
 }  // namespace uakm
