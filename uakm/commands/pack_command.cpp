@@ -28,14 +28,15 @@ struct PackResult {
   std::uint64_t bytes = 0;
 };
 
-// An input of the manifest as pack keeps it until its turn: the compact
-// text of its entry, far smaller than the entry's tree or its plan.
+// An input of the manifest as pack keeps it until its turn: its entry in
+// CBOR, far smaller than the entry's tree or its plan, and which holds a
+// name that is not UTF-8 as it is.
 struct RecordedInput {
   std::string path;
   std::string where;  // its place in the manifest, "inputs[2]"
-  std::string entry;
+  std::vector<std::uint8_t> entry;
 
-  PackPlan plan() const { return planInput(ManifestEntry{nlohmann::json::parse(entry)}, where); }
+  PackPlan plan() const { return planInput(ManifestEntry{nlohmann::json::from_cbor(entry)}, where); }
 };
 
 // The manifest's inputs, each planned once to check it, or nothing after
@@ -52,7 +53,7 @@ std::optional<std::vector<RecordedInput>> readInputs(const fs::path& manifestPat
   try {
     Manifest::forEachEntry(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
                            [&](ManifestEntry& entry, const std::string& where) {
-                             inputs.push_back({planInput(entry, where).path, where, entry.json.dump()});
+                             inputs.push_back({planInput(entry, where).path, where, nlohmann::json::to_cbor(entry.json)});
                            });
   } catch (const ManifestError& manifestError) {
     console().err(shownPath + ": " + manifestError.what());
