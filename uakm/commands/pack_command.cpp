@@ -9,6 +9,7 @@
 #include "uakm/core/pack_image.h"
 #include "uakm/files/input_reading.h"
 #include "uakm/files/member_reading.h"
+#include "uakm/files/output_lock.h"
 #include "uakm/files/whole_file_output.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
@@ -72,6 +73,10 @@ class Packer {
   int run() {
     std::optional<std::vector<RecordedInput>> inputs = readInputs(unpackedFolder_ / pathFromUtf8(kManifestName));
     if (!inputs) return 1;
+    if (const auto refusal = lockOutput()) {
+      console().err(*refusal);
+      return 1;
+    }
     inputs_ = std::move(*inputs);
     chooseInputs();
     {
@@ -91,6 +96,14 @@ class Packer {
   }
 
  private:
+  std::optional<std::string> lockOutput() {
+    std::error_code error;
+    fs::create_directories(outputFolder_, error);
+    if (error) return options_.outputFolder + ": cannot be made: " + error.message();
+    outputLock_ = lockOutputFolder(outputFolder_, options_.outputFolder);
+    return outputLock_.refusal;
+  }
+
   // The inputs named on the command line, by their recorded paths; all when
   // none is named.
   void chooseInputs() {
@@ -173,6 +186,7 @@ class Packer {
   const PackOptions& options_;
   const fs::path unpackedFolder_;
   const fs::path outputFolder_;
+  OutputLock outputLock_;
   std::vector<RecordedInput> inputs_;
   std::vector<std::size_t> chosen_;  // indexes into inputs_, in manifest order
   ProgressDisplay* progress_ = nullptr;

@@ -64,7 +64,7 @@ class Unpacker {
 
   int run() {
     for (const std::string& error : inputs_.errors) console().err(error);
-    if (const auto failure = output_.make()) {
+    if (const auto failure = output_.makeAndLock()) {
       console().err(*failure);
       return 1;
     }
