@@ -13,6 +13,7 @@
 #include "uakm/files/picture_output.h"
 #include "uakm/files/unpack_plan.h"
 #include "uakm/manifest/describe_input.h"
+#include "uakm/utilities/injected_failure.h"
 
 namespace uakm {
 
@@ -63,7 +64,7 @@ class Unpacker {
 
   int run() {
     for (const std::string& error : inputs_.errors) console().err(error);
-    if (const auto failure = output_.make()) {
+    if (const auto failure = output_.makeAndLock()) {
       console().err(*failure);
       return 1;
     }
@@ -208,6 +209,7 @@ class Unpacker {
     if (!outcome.attempted) return;
     totals_.add(outcome);
     if (outcome.manifestEntry) manifest_->add(*outcome.manifestEntry);
+    throwIfInjectedHere("unpack-report");
   }
 
   const UnpackOptions& options_;
