@@ -4,10 +4,12 @@ out one picture again with its own width or palette. Pictures are read back
 with Pillow; an edited picture goes back through pack to Murkle."""
 import hashlib
 import json
+import os
 import random
 
 import pytest
 
+from conftest import ON_WINDOWS_BUILD
 from test_uakm_pack import murkle_converts
 from test_uakm_pictures import MANIFEST, RAW, err_lines, hinted_dbe, out_lines, picture
 from uakm_fixtures import ap, dbe, put, stream
@@ -284,3 +286,19 @@ def test_a_change_cut_short_leaves_the_old_pair_or_the_new_one(run, workdir, sto
     assert not pending.exists()
     assert record(out, "game/a/title.dbe")["sha256"] == hashlib.sha256(png.read_bytes()).hexdigest()
     assert err_lines(result) == []
+
+
+@pytest.mark.skipif(ON_WINDOWS_BUILD, reason="the lock is a named mutex there, which Python cannot take")
+def test_a_picture_is_not_changed_while_another_uakm_writes_the_folder(run, workdir):
+    import fcntl
+    out = unpacked_game(run, workdir)
+    before = snapshot(out)
+    holder = os.open(out, os.O_RDONLY)
+    try:
+        fcntl.flock(holder, fcntl.LOCK_EX)
+        result = uakm(run, "picture", "--width", "100", "out/game/a/title.dbe.png", status=1)
+    finally:
+        os.close(holder)
+    (line,) = err_lines(result)
+    assert line.endswith("another uakm is writing here") and "title.dbe.png" in line
+    assert snapshot(out) == before

@@ -72,6 +72,7 @@ class Unpacker {
       console().err(*failure);
       return 1;
     }
+    if (pictures_) pictures_->readChoices();
     noteInputs();
     ManifestUpdate manifest(output_.path());
     manifest_ = &manifest;

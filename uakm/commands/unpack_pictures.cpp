@@ -54,8 +54,11 @@ bool UnpackPictures::prepare() {
     }
     given_ = Look{*loaded.palette, {PaletteSource::Kind::given, *options_.paletteFile, false}};
   }
-  if (!options_.width || !given_) choices_ = choicesIn(output_.path());
   return true;
+}
+
+void UnpackPictures::readChoices() {
+  if (!options_.width || !given_) choices_ = choicesIn(output_.path());
 }
 
 void UnpackPictures::notePalettes(std::vector<FoundPalette> palettes) {

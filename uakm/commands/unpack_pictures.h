@@ -36,9 +36,12 @@ class UnpackPictures {
  public:
   UnpackPictures(const UnpackOptions& options, const OutputFolder& output);
 
-  // Reads the palette file given, and the choices of the folder's manifest.
-  // False, and the reason said, when the palette file is refused.
+  // Reads the palette file given, before anything is written. False, and
+  // the reason said, when it is refused.
   bool prepare();
+
+  // Reads the choices of the folder's manifest, once the folder is locked.
+  void readChoices();
 
   // Without --palette, the palettes among the inputs are looked for.
   bool findsPalettes() const { return !given_; }

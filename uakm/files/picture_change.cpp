@@ -2,11 +2,11 @@
 
 #include <system_error>
 
-#include "platform/folder_lock.h"
 #include "platform/file_system.h"
 #include "platform/sha256.h"
 #include "platform/system_error.h"
 #include "uakm/files/input_reading.h"
+#include "uakm/files/output_lock.h"
 #include "uakm/files/palette_loading.h"
 #include "uakm/files/palette_search.h"
 #include "uakm/files/picture_output.h"
@@ -149,7 +149,7 @@ std::optional<std::string> writePair(const fs::path& folder, Prepared& prepared)
   const fs::path png = folder / pathFromUtf8(record.file);
   fs::path pending = png;
   pending += std::string(kPendingSuffix);
-  if (auto failure = writeWholeFile(pending, *prepared.preview.png, true)) return failure;
+  if (auto failure = replaceWholeFile(pending, *prepared.preview.png)) return "cannot write " + utf8FromPath(pending) + ": " + *failure;
   RecordPlace& place = *prepared.place;
   place.entry.json["members"][place.member]["picture"] = pictureRecordToJson(record);
   prepared.manifest->put(place.entry);
@@ -173,8 +173,9 @@ std::string describe(const PictureRecord& record) {
 
 PictureChange change(const fs::path& folder, const std::string& pictureFile, const PictureChoice& choice,
                      const std::string& shown) {
-  platform::IoResult<platform::FolderLock> lock = platform::FolderLock::take(utf8FromPath(folder));
-  if (!lock.status.ok()) return {false, shown + ": cannot lock its folder: " + platform::failureReason(lock.status), {}};
+  // One writer per folder: unpack, pack and uakm picture take turns.
+  const OutputLock lock = lockOutputFolder(folder, utf8FromPath(folder));
+  if (lock.refusal) return {false, shown + ": " + *lock.refusal, {}};
   Prepared prepared = prepare(folder, pictureFile, choice, shown, true);
   if (!prepared.preview.png) return {false, prepared.preview.message, {}};
   if (const auto failure = writePair(folder, prepared)) return {false, shown + ": " + *failure, {}};
