@@ -69,19 +69,28 @@ MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const B
   return {std::move(made.raw), unchanged, {}, std::move(note)};
 }
 
+std::string leftUnfinished(const std::string& kind, const std::string& file) {
+  return kind + " " + inQuotes(file) + " was being written by an unpack that did not finish; unpack again";
+}
+
 }  // namespace
 
-MemberReading readMember(const fs::path& unpackedFolder, const ManifestMember& member, bool nearest) {
+MemberReading readMember(const fs::path& unpackedFolder, const ManifestMember& member, bool nearest,
+                         const std::set<std::string>& unfinished) {
   NamedFile raw = readNamedFile(unpackedFolder, "file", member.file);
   if (!raw.bytes) return refused(std::move(raw.refusal));
   const std::string rawSha256 = platform::sha256Hex(*raw.bytes);
   const bool rawUnchanged = member.sha256 == rawSha256;
+  if (!rawUnchanged && unfinished.contains(member.file)) return refused(leftUnfinished("file", member.file));
   if (!member.picture) return {std::move(raw.bytes), rawUnchanged, {}, {}};
 
   const NamedFile png = readNamedFile(unpackedFolder, "picture", member.picture->file);
   if (!png.bytes && !png.missing) return refused(png.refusal);
   const std::optional<std::string> pngSha256 =
       png.bytes ? std::optional(platform::sha256Hex(*png.bytes)) : std::nullopt;
+  if (pngSha256 && *pngSha256 != member.picture->sha256 && unfinished.contains(member.picture->file)) {
+    return refused(leftUnfinished("picture", member.picture->file));
+  }
   switch (memberSource(member, rawSha256, pngSha256)) {
     case MemberSource::file:
       return {std::move(raw.bytes), rawUnchanged, {}, {}};
