@@ -139,7 +139,7 @@ class Packer {
       writeImage(plan, result);
     }
     if (!result.refusal.empty()) {
-      result.refusal = plan.path + ": not packed: " + result.refusal;
+      result.refusal = withNativeSeparators(plan.path) + ": not packed: " + result.refusal;
       result.results.clear();
     }
     progress_->fileDone();
@@ -152,7 +152,7 @@ class Packer {
       const std::string member = "member " + std::to_string(i + 1) + " ";
       MemberReading reading = readMember(unpackedFolder_, plan.members[i], options_.nearest, unfinished_);
       if (!reading.content) return member + reading.refusal;
-      if (!reading.note.empty()) notes.push_back(plan.path + ": " + member + reading.note);
+      if (!reading.note.empty()) notes.push_back(withNativeSeparators(plan.path) + ": " + member + reading.note);
       fillMember(plan, i, std::move(*reading.content), reading.unchanged);
     }
     return std::nullopt;
@@ -171,8 +171,9 @@ class Packer {
     }
     result.bytes = outcome.file.size();
     progress_->bytesWritten(result.bytes);
-    for (const std::string& note : outcome.notes) result.results.push_back(plan.path + ": " + note);
-    result.results.push_back(plan.path + ": " + std::string(formatTitle(plan.image.format)) + ", " +
+    const std::string input = withNativeSeparators(plan.path);
+    for (const std::string& note : outcome.notes) result.results.push_back(input + ": " + note);
+    result.results.push_back(input + ": " + std::string(formatTitle(plan.image.format)) + ", " +
                              counted(plan.image.members.size(), "member") + ", " + counted(result.bytes, "byte") +
                              " written to " + utf8FromPath(target.lexically_normal()));
   }

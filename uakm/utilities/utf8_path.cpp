@@ -42,4 +42,8 @@ std::string genericUtf8FromPath(const std::filesystem::path& path) {
   return fromNative(path.generic_string<std::filesystem::path::value_type>());
 }
 
+std::string withNativeSeparators(std::string_view genericPath) {
+  return utf8FromPath(pathFromUtf8(genericPath).make_preferred());
+}
+
 }  // namespace uakm

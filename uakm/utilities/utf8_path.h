@@ -14,5 +14,8 @@ std::filesystem::path pathFromUtf8(std::string_view text);
 std::string utf8FromPath(const std::filesystem::path& path);
 // With "/" between the components on every platform.
 std::string genericUtf8FromPath(const std::filesystem::path& path);
+// A path recorded with "/" as messages show it, with the platform's own
+// separator: GAME\DATA.AP on Windows.
+std::string withNativeSeparators(std::string_view genericPath);
 
 }  // namespace uakm
