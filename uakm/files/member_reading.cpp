@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/png_image.h"
+#include "platform/png_pixels.h"
 #include "platform/sha256.h"
 #include "uakm/files/input_reading.h"
 #include "uakm/manifest/inside_path.h"
@@ -53,6 +54,11 @@ std::string firstText(const pictures::UnknownColours& unknown) {
 // Only the picture changed, so `raw` is the file as unpacked.
 MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const Bytes& png, bool nearest) {
   const std::string named = "picture " + quotedPath(record.file);
+  // A small file may declare a huge picture: its size is checked before
+  // decoding, which then needs no more memory than the recorded picture.
+  if (const std::optional<platform::PngHeader> header = platform::declaredHeader(png)) {
+    if (auto why = pictures::sizeMismatch(header->width, header->height, record.size)) return refused(named + ": " + *why);
+  }
   const platform::PngResult decoded = platform::decodePng(png);
   if (!decoded.picture) return refused(named + ": " + decoded.error);
   const platform::DecodedPng& picture = *decoded.picture;
@@ -72,7 +78,7 @@ MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const B
 }
 
 std::string leftUnfinished(const std::string& kind, const std::string& file) {
-  return kind + " " + inQuotes(file) + " was being written by an unpack that did not finish; unpack again";
+  return kind + " " + quotedPath(file) + " was being written by an unpack that did not finish; unpack again";
 }
 
 }  // namespace
