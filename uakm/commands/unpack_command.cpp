@@ -11,6 +11,7 @@
 #include "uakm/files/output_naming.h"
 #include "uakm/files/palette_loading.h"
 #include "uakm/files/picture_output.h"
+#include "uakm/files/unfinished_files.h"
 #include "uakm/files/unpack_plan.h"
 #include "uakm/manifest/describe_input.h"
 #include "uakm/utilities/injected_failure.h"
@@ -29,6 +30,7 @@ struct InputOutcome {
   std::uint64_t bytes = 0;
   std::size_t problems = 0;
   std::optional<ManifestEntry> manifestEntry;
+  std::vector<std::string> outputs;  // every file it set out to write
 };
 
 struct UnpackTotals {
@@ -69,6 +71,8 @@ class Unpacker {
       return 1;
     }
     noteInputs();
+    UnfinishedFiles unfinished(output_.path());
+    unfinished_ = &unfinished;
     ManifestUpdate manifest(output_.path());
     manifest_ = &manifest;
     {
@@ -80,7 +84,10 @@ class Unpacker {
       progress_ = nullptr;
     }
     manifest_ = nullptr;
-    if (const auto failure = manifest.finish()) {
+    std::optional<std::string> failure = manifest.finish();
+    if (!failure) failure = unfinished.settle();
+    unfinished_ = nullptr;
+    if (failure) {
       console().err(*failure);
       totals_.allWell = false;
     }
@@ -125,6 +132,11 @@ class Unpacker {
       outcome.warnings.push_back(file.shownPath + ": not unpacked: " + *obstacle);
       return;
     }
+    if (const std::optional<std::string> failure = unfinished_->add(outputs)) {
+      outcome.warnings.push_back(file.shownPath + ": not unpacked: " + *failure);
+      return;
+    }
+    outcome.outputs = std::move(outputs);
     std::vector<std::optional<PictureRecord>> pictures(pictureFiles.size());
     outcome.written =
         writeMembers(file, image, plan, outcome) && writePictures(file, image, pictureFiles, pictures, outcome);
@@ -208,7 +220,10 @@ class Unpacker {
     for (const std::string& line : outcome.results) console().out(line);
     if (!outcome.attempted) return;
     totals_.add(outcome);
-    if (outcome.manifestEntry) manifest_->add(*outcome.manifestEntry);
+    if (outcome.manifestEntry) {
+      manifest_->add(*outcome.manifestEntry);
+      unfinished_->settledBy(outcome.outputs);
+    }
     throwIfInjectedHere("unpack-report");
   }
 
@@ -220,6 +235,7 @@ class Unpacker {
   ProgressDisplay* progress_ = nullptr;
   UnpackTotals totals_;
   ManifestUpdate* manifest_ = nullptr;
+  UnfinishedFiles* unfinished_ = nullptr;
 };
 
 // The palette file is read before anything is written: one that is refused
