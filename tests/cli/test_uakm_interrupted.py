@@ -32,7 +32,7 @@ def game(workdir, count=3):
 
 # An exception that nothing expects --------------------------------------
 
-@pytest.mark.parametrize("place", ["unpack-report"])
+@pytest.mark.parametrize("place", ["unpack-report", "partial-written"])
 def test_an_unexpected_failure_in_unpack_ends_with_status_2_and_no_draft(run, workdir, monkeypatch, place):
     game(workdir)
     assert run("uakm", "unpack", "-C", "out", "GAME").status == 0
@@ -106,4 +106,52 @@ def test_two_unpacks_into_one_folder_give_a_whole_manifest_or_a_refusal(workdir)
             assert len([path for path in paths if path.startswith(name + "/")]) == 300
         for name in refused:
             assert not (out / name).exists(), "a refused run writes nothing"
-        assert leftovers(out) == []
+        assert leftovers(out) == [] and not (out / UNFINISHED).exists()
+
+
+# An unpack killed at any moment -------------------------------------------
+
+def killed_game(workdir):
+    files = [dbe(f"P{i:03d}.DBE", sample_raw(2000 + 97 * i)) for i in range(40)]
+    files.append(ap("SOUNDS.AP", *[varied_bytes(3000, i) for i in range(30)]))
+    put(workdir / "GAME", files)
+    return files
+
+
+def packed_back(run, workdir, files, attempt):
+    """Packs `out` and checks that what it wrote is the originals and what
+    it refused it named, saying to unpack again."""
+    packed = workdir / f"packed{attempt}"
+    result = run("uakm", "pack", "-C", packed, "out")
+    refusals = result.stderr.decode("utf-8").splitlines()
+    for line in refusals:
+        assert "was being written by an unpack that did not finish; unpack again" in line, line
+    refused = {line.split(": ")[0] for line in refusals}
+    assert result.status == (1 if refused else 0), result.stderr
+    for game_file in files:
+        path = f"GAME/{game_file.path}"
+        if path in refused:
+            assert not (packed / path).exists()
+        else:
+            assert (packed / path).read_bytes() == game_file.data, path
+    return refused
+
+
+@pytest.mark.skipif(ON_WINDOWS_BUILD, reason="killing Wine's loader does not stop the program at a chosen moment")
+def test_pack_after_an_unpack_killed_at_any_moment_gives_the_originals_or_refuses_by_name(run, workdir):
+    files = killed_game(workdir)
+    began = time.monotonic()
+    assert run("uakm", "unpack", "--width", "40", "-C", "out", "GAME").status == 0
+    duration = time.monotonic() - began
+    chance = random.Random(28)
+    for attempt in range(12):
+        width = ["40", "50"][attempt % 2]
+        process = start(["unpack", "--force", "--width", width, "-C", "out", "GAME"], workdir)
+        time.sleep(chance.uniform(0, duration))
+        process.send_signal(signal.SIGKILL)
+        process.communicate()
+        packed_back(run, workdir, files, attempt)
+    # Once a run is whole, nothing is left to refuse.
+    assert run("uakm", "unpack", "--force", "--width", "40", "-C", "out", "GAME").status == 0
+    assert not (workdir / "out" / UNFINISHED).exists()
+    assert packed_back(run, workdir, files, "final") == set()

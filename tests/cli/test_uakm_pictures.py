@@ -251,7 +251,8 @@ def test_dropped_files_and_folders_unpack_with_their_pictures(run, workdir):
     put(workdir, [hinted_dbe("pics/title.dbe"), hinted_dbe("game/sub/x.dbe")])
     result = uakm(run, "pics/title.dbe", "game")  # paths alone, as a drop gives them
     assert result.status == 0, result.stderr
-    for png in (workdir / "pics" / "title.dbe.png", workdir / "game.unpacked" / "game" / "sub" / "x.dbe.png"):
+    for png in (workdir / "title.dbe.unpacked" / "title.dbe.png",
+                workdir / "game.unpacked" / "game" / "sub" / "x.dbe.png"):
         assert picture(png).tobytes() == RAW
 
 

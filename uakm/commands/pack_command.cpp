@@ -10,6 +10,7 @@
 #include "uakm/files/input_reading.h"
 #include "uakm/files/member_reading.h"
 #include "uakm/files/output_lock.h"
+#include "uakm/files/unfinished_files.h"
 #include "uakm/files/whole_file_output.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
@@ -78,6 +79,7 @@ class Packer {
       return 1;
     }
     inputs_ = std::move(*inputs);
+    unfinished_ = readUnfinishedFiles(unpackedFolder_);
     chooseInputs();
     {
       ProgressDisplay progress(chosen_.size());
@@ -148,7 +150,7 @@ class Packer {
   std::optional<std::string> readMembers(PackPlan& plan, std::vector<std::string>& notes) const {
     for (std::size_t i = 0; i < plan.members.size(); ++i) {
       const std::string member = "member " + std::to_string(i + 1) + " ";
-      MemberReading reading = readMember(unpackedFolder_, plan.members[i], options_.nearest);
+      MemberReading reading = readMember(unpackedFolder_, plan.members[i], options_.nearest, unfinished_);
       if (!reading.content) return member + reading.refusal;
       if (!reading.note.empty()) notes.push_back(withNativeSeparators(plan.path) + ": " + member + reading.note);
       fillMember(plan, i, std::move(*reading.content), reading.unchanged);
@@ -188,6 +190,7 @@ class Packer {
   const fs::path unpackedFolder_;
   const fs::path outputFolder_;
   OutputLock outputLock_;
+  std::set<std::string> unfinished_;  // left by an interrupted unpack
   std::vector<RecordedInput> inputs_;
   std::vector<std::size_t> chosen_;  // indexes into inputs_, in manifest order
   ProgressDisplay* progress_ = nullptr;

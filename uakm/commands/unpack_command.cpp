@@ -11,6 +11,7 @@
 #include "uakm/files/output_folder.h"
 #include "uakm/files/output_naming.h"
 #include "uakm/files/palette_search.h"
+#include "uakm/files/unfinished_files.h"
 #include "uakm/files/unpack_plan.h"
 #include "uakm/manifest/describe_input.h"
 #include "uakm/utilities/injected_failure.h"
@@ -29,6 +30,7 @@ struct InputOutcome {
   std::uint64_t bytes = 0;
   std::size_t problems = 0;
   std::optional<ManifestEntry> manifestEntry;
+  std::vector<std::string> outputs;  // every file it set out to write
   std::vector<FoundPalette> palettes;      // among this input
   std::optional<WaitingPictures> waiting;  // its pictures, made after every input is read
 };
@@ -74,6 +76,8 @@ class Unpacker {
     }
     if (pictures_) pictures_->readChoices();
     noteInputs();
+    UnfinishedFiles unfinished(output_.path());
+    unfinished_ = &unfinished;
     ManifestUpdate manifest(output_.path());
     manifest_ = &manifest;
     {
@@ -86,7 +90,10 @@ class Unpacker {
     }
     if (pictures_) makePictures(manifest);
     manifest_ = nullptr;
-    if (const auto failure = manifest.finish()) {
+    std::optional<std::string> failure = manifest.finish();
+    if (!failure) failure = unfinished.settle();
+    unfinished_ = nullptr;
+    if (failure) {
       console().err(*failure);
       totals_.allWell = false;
     }
@@ -132,6 +139,11 @@ class Unpacker {
       outcome.warnings.push_back(file.shownPath + ": not unpacked: " + *obstacle);
       return;
     }
+    if (const std::optional<std::string> failure = unfinished_->add(outputs)) {
+      outcome.warnings.push_back(file.shownPath + ": not unpacked: " + *failure);
+      return;
+    }
+    outcome.outputs = std::move(outputs);
     outcome.written = writeMembers(file, image, plan, outcome);
     if (outcome.written && !pictureFiles.empty()) {
       outcome.waiting = WaitingPictures{file.shownPath, file.relativePath, image.layout.header, plan.memberFiles,
@@ -206,7 +218,10 @@ class Unpacker {
     }
     if (!outcome.attempted) return;
     totals_.add(outcome);
-    if (outcome.manifestEntry) manifest_->add(*outcome.manifestEntry);
+    if (outcome.manifestEntry) {
+      manifest_->add(*outcome.manifestEntry);
+      unfinished_->settledBy(outcome.outputs);
+    }
     throwIfInjectedHere("unpack-report");
   }
 
@@ -244,6 +259,7 @@ class Unpacker {
   ProgressDisplay* progress_ = nullptr;
   UnpackTotals totals_;
   ManifestUpdate* manifest_ = nullptr;
+  UnfinishedFiles* unfinished_ = nullptr;
   std::vector<WaitingPictures> waiting_;
   std::vector<ManifestEntry> waitingEntries_;  // of the inputs waiting_ has, in its order
   std::vector<HeldLine> heldLines_;

@@ -78,7 +78,7 @@ std::optional<std::string> OutputFolder::obstacleAt(const std::string& file) con
 std::optional<std::string> OutputFolder::write(const std::string& relativePath,
                                                std::span<const std::uint8_t> bytes) const {
   const fs::path path = target(relativePath);
-  std::optional<std::string> failure = writeBytes(path, bytes);
+  std::optional<std::string> failure = replaceWholeFile(path, bytes);
   if (!failure) return failure;
   // Its folders are made only when the file could not be written: most files
   // go where an earlier one went. Then it is tried once more, whether or not
@@ -86,7 +86,7 @@ std::optional<std::string> OutputFolder::write(const std::string& relativePath,
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
   if (error) return error.message();
-  return writeBytes(path, bytes);
+  return replaceWholeFile(path, bytes);
 }
 
 }  // namespace uakm
