@@ -68,11 +68,14 @@ DECODED = ("cat", "uncompress", "gzip -d", "lzw d")
 def run_once(argv, output, written_by_name):
     """CPU seconds (user + system) of the command and everything it waited for.
 
-    Every output file is emptied before the clock starts, as the shell does
-    for a redirection: freeing the old contents is not the command's work.
+    Every output file is removed before the clock starts: freeing the old
+    contents is not the command's work. Emptying it would not do: ext4
+    writes a file that was cut to nothing back to disk when it is last
+    closed, which for lzw, which opens its output itself, is inside the
+    timed process, and for the others, whose output this script holds
+    open, is not.
     """
-    with open(output, "wb") as emptied:
-        pass
+    output.unlink(missing_ok=True)
     with open(os.devnull if written_by_name else output, "wb") as out:
         child = subprocess.Popen([str(a) for a in argv], stdout=out)
         _, status, usage = os.wait4(child.pid, 0)

@@ -41,6 +41,12 @@ bool isNarrowEndAtEof(const CodeTable& table, int codeWidth, int bitCount, std::
   return endComesOneBitWider(table, codeWidth) && bitCount == codeWidth - 1 && bits == kEnd;
 }
 
+// A code that stands for a recorded string or a single byte, not kClear or kEnd.
+bool isPlainCode(int code, int nextCode) {
+  return static_cast<unsigned>(code) < static_cast<unsigned>(nextCode) &&
+         static_cast<unsigned>(code - kClear) > static_cast<unsigned>(kEnd - kClear);
+}
+
 // Compares addresses as integers: the pointers may lie in different arrays.
 bool isWithin(const std::uint8_t* pointer, const std::uint8_t* from, std::size_t size) {
   const auto address = reinterpret_cast<std::uintptr_t>(pointer);
@@ -233,6 +239,67 @@ template <class Judge>
   known.add(nextCode, prefix, byte, at);
 }
 
+// What decoding a code changes.
+struct Progress {
+  int nextCode;
+  int prevCode;
+  int codeWidth;
+  std::uint8_t* destination;
+  const std::uint8_t* prevString;  // where prevCode's string lies in the output, or null
+};
+
+constexpr int kNoCode = -2;  // decodePlainCodes() stopped before reading a code
+
+// The common case in a loop of its own: after a code, one whose string is
+// still in the output, or the code that it records itself. Everything it needs is a local variable, which a
+// compiler keeps in a register; in the general loop, each store of an
+// output byte may change anything in memory, so they would be read again
+// after every copy. The widths grow here too. Returns the first code read
+// that is not such a case, for the general loop, or kNoCode when it stopped
+// before reading one (near the end of the input window).
+template <class Judge>
+[[gnu::noinline]] int decodePlainCodes(Judge& judge, DecoderCodes& known, CodeReader& codes, Progress& progress,
+                                       const std::uint8_t* lastStart) {
+  CodeReader::Cursor cursor = codes.cursor();
+  int nextCode = progress.nextCode;
+  int prevCode = progress.prevCode;
+  int codeWidth = progress.codeWidth;
+  std::uint8_t* destination = progress.destination;
+  const std::uint8_t* prevString = progress.prevString;
+  int growAt = codeWidth < kMaxWidth ? 1 << codeWidth : kCodeCount + 1;
+  std::uint64_t mask = (std::uint64_t{1} << codeWidth) - 1;
+  int code = kNoCode;
+  while (cursor.hasWord()) {
+    code = cursor.take(codeWidth, mask);
+    if (destination > lastStart) break;
+    int length;
+    if (const std::uint8_t* source; isPlainCode(code, nextCode) && (source = known.where(code))) {
+      length = known.length(code);
+      copyRun(destination, source, length);
+    } else if (code == nextCode && prevString) {
+      // The code recorded by this one: the previous string and its own first byte.
+      length = known.length(prevCode);
+      copyRun(destination, prevString, length);
+      destination[length++] = destination[0];
+    } else {
+      break;
+    }
+    record(judge, known, nextCode, prevCode, destination[0], prevString);
+    prevString = destination;
+    destination += length;
+    prevCode = code;
+    code = kNoCode;
+    if (nextCode == growAt) [[unlikely]] {
+      ++codeWidth;
+      growAt = codeWidth < kMaxWidth ? 1 << codeWidth : kCodeCount + 1;
+      mask = (std::uint64_t{1} << codeWidth) - 1;
+    }
+  }
+  codes.resume(cursor);
+  progress = Progress{nextCode, prevCode, codeWidth, destination, prevString};
+  return code;
+}
+
 // Inline on purpose: a call here, however cold, costs the decoder's loop
 // registers and a seventh of its speed on short codes.
 template <class Judge>
@@ -258,7 +325,17 @@ DecodeResult decode(CodeTable& table, ByteReader& input, ByteWriter& output) {
   // Where prevCode's string lies in the output, if that is what it wrote.
   const std::uint8_t* prevString = nullptr;
   for (;;) {
-    const int code = codes.next(codeWidth);
+    int code = kNoCode;
+    if (prevCode >= 0) {
+      Progress progress{nextCode, prevCode, codeWidth, destination, prevString};
+      code = decodePlainCodes(judge, known, codes, progress, lastStart);
+      nextCode = progress.nextCode;
+      prevCode = progress.prevCode;
+      codeWidth = progress.codeWidth;
+      destination = progress.destination;
+      prevString = progress.prevString;
+    }
+    if (code == kNoCode) code = codes.next(codeWidth);
     if (code < 0) {
       const CodeTable& told = known.table(nextCode);
       const bool wholeStream = isNarrowEndAtEof(told, codeWidth, codes.heldBitCount(), codes.heldBits());
