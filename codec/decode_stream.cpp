@@ -41,12 +41,6 @@ bool isNarrowEndAtEof(const CodeTable& table, int codeWidth, int bitCount, std::
   return endComesOneBitWider(table, codeWidth) && bitCount == codeWidth - 1 && bits == kEnd;
 }
 
-// A code that stands for a recorded string or a single byte, not kClear or kEnd.
-bool isPlainCode(int code, int nextCode) {
-  return static_cast<unsigned>(code) < static_cast<unsigned>(nextCode) &&
-         static_cast<unsigned>(code - kClear) > static_cast<unsigned>(kEnd - kClear);
-}
-
 // Compares addresses as integers: the pointers may lie in different arrays.
 bool isWithin(const std::uint8_t* pointer, const std::uint8_t* from, std::size_t size) {
   const auto address = reinterpret_cast<std::uintptr_t>(pointer);
@@ -112,6 +106,17 @@ class DecoderCodes {
     prefixes_[nextCode] = static_cast<std::int16_t>(prefix);
     bytes_[nextCode] = static_cast<std::uint8_t>(byte);
     lengths_[nextCode] = static_cast<std::uint16_t>(lengths_[prefix] + 1);
+    where_[nextCode] = at;
+    ++nextCode;
+  }
+
+  // The same for a prefix known to be a code below nextCode, whose string is
+  // prefixLength bytes long.
+  void addAfterKnown(int& nextCode, int prefix, int prefixLength, int byte, const std::uint8_t* at) {
+    if (nextCode >= kCodeCount) return;
+    prefixes_[nextCode] = static_cast<std::int16_t>(prefix);
+    bytes_[nextCode] = static_cast<std::uint8_t>(byte);
+    lengths_[nextCode] = static_cast<std::uint16_t>(prefixLength + 1);
     where_[nextCode] = at;
     ++nextCode;
   }
@@ -250,8 +255,8 @@ struct Progress {
 
 constexpr int kNoCode = -2;  // decodePlainCodes() stopped before reading a code
 
-// The common case in a loop of its own: after a code, one whose string is
-// still in the output, or the code that it records itself. Everything it needs is a local variable, which a
+// The common case in a loop of its own: after a recorded code, one whose
+// string is still in the output, or the code that it records itself. Everything it needs is a local variable, which a
 // compiler keeps in a register; in the general loop, each store of an
 // output byte may change anything in memory, so they would be read again
 // after every copy. The widths grow here too. Returns the first code read
@@ -268,26 +273,30 @@ template <class Judge>
   const std::uint8_t* prevString = progress.prevString;
   int growAt = codeWidth < kMaxWidth ? 1 << codeWidth : kCodeCount + 1;
   std::uint64_t mask = (std::uint64_t{1} << codeWidth) - 1;
+  int prevLength = known.length(prevCode);
   int code = kNoCode;
   while (cursor.hasWord()) {
     code = cursor.take(codeWidth, mask);
     if (destination > lastStart) break;
     int length;
-    if (const std::uint8_t* source; isPlainCode(code, nextCode) && (source = known.where(code))) {
+    // kClear and kEnd are never where a string lies, so they leave here too.
+    if (const std::uint8_t* source; code < nextCode && (source = known.where(code))) {
       length = known.length(code);
       copyRun(destination, source, length);
     } else if (code == nextCode && prevString) {
       // The code recorded by this one: the previous string and its own first byte.
-      length = known.length(prevCode);
-      copyRun(destination, prevString, length);
-      destination[length++] = destination[0];
+      length = prevLength + 1;
+      copyRun(destination, prevString, prevLength);
+      destination[prevLength] = destination[0];
     } else {
       break;
     }
-    record(judge, known, nextCode, prevCode, destination[0], prevString);
+    if (judge.deciding()) judge.atRecord(prevCode, destination[0], nextCode);
+    known.addAfterKnown(nextCode, prevCode, prevLength, destination[0], prevString);
     prevString = destination;
     destination += length;
     prevCode = code;
+    prevLength = length;
     code = kNoCode;
     if (nextCode == growAt) [[unlikely]] {
       ++codeWidth;
@@ -326,7 +335,7 @@ DecodeResult decode(CodeTable& table, ByteReader& input, ByteWriter& output) {
   const std::uint8_t* prevString = nullptr;
   for (;;) {
     int code = kNoCode;
-    if (prevCode >= 0) {
+    if (prevCode >= 0 && prevCode < nextCode) {
       Progress progress{nextCode, prevCode, codeWidth, destination, prevString};
       code = decodePlainCodes(judge, known, codes, progress, lastStart);
       nextCode = progress.nextCode;
