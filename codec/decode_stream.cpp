@@ -3,7 +3,9 @@
 // two buffers, and walked down the table's chain otherwise; both give
 // writeString()'s bytes.
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "code_reader.h"
 #include "code_stream.h"
@@ -319,15 +321,24 @@ void noteBadCode(DecodeResult& result, Judge& judge, FaultKind kind, int code, i
   if (!result.badCode) result.badCode = StreamFault{kind, codeStartBit / 8, code, nextCode};
 }
 
+// Where the decoder writes and what it knows of each code, the bulk of its
+// memory. The window is destroyed last, handing over the bytes it still holds.
+struct DecoderMemory {
+  DecoderMemory(CodeTable& table, ByteWriter& output) : out(output), known(table) {}
+  OutputWindow out;
+  DecoderCodes known;
+};
+static_assert(sizeof(DecoderMemory) <= kDecodeWorkspaceBytes);
+
 template <class Judge>
-DecodeResult decode(CodeTable& table, ByteReader& input, ByteWriter& output) {
+DecodeResult decode(CodeTable& table, ByteReader& input, DecoderMemory& memory) {
   DecodeResult result;
   Judge judge;
   int prevCode = -1;
   int codeWidth = kMinWidth;
   CodeReader codes(input);
-  OutputWindow out(output);
-  DecoderCodes known(table);
+  OutputWindow& out = memory.out;
+  DecoderCodes& known = memory.known;
   int nextCode = table.nextCode();
   std::uint8_t* destination = out.begin();
   const std::uint8_t* lastStart = out.lastStartFor(kMaxCodeOutput + kCopySlack);
@@ -445,11 +456,24 @@ DecodeResult decode(CodeTable& table, ByteReader& input, ByteWriter& output) {
 }  // namespace
 
 DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
-  return decode<NoJudge>(table, input, output);
+  DecoderMemory memory(table, output);
+  return decode<NoJudge>(table, input, memory);
+}
+
+DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& output,
+                          std::span<std::byte> workspace) {
+  const bool fits = workspace.size() >= sizeof(DecoderMemory) &&
+                    reinterpret_cast<std::uintptr_t>(workspace.data()) % alignof(DecoderMemory) == 0;
+  if (!fits) return decodeStream(table, input, output);
+  auto* memory = new (workspace.data()) DecoderMemory(table, output);
+  const DecodeResult result = decode<NoJudge>(table, input, *memory);
+  memory->~DecoderMemory();
+  return result;
 }
 
 DecodeResult decodeAndJudgeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
-  return decode<OwnStreamJudge>(table, input, output);
+  DecoderMemory memory(table, output);
+  return decode<OwnStreamJudge>(table, input, memory);
 }
 
 }  // namespace lzw

@@ -2,17 +2,18 @@
 // entry archives.
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "archive.h"
 #include "codec/code_stream.h"
 #include "file_stream.h"
+#include "run_memory.h"
 
 namespace {
 
 using lzw::CodeTable;
 using lzw::InputFile;
 using lzw::OutputFile;
+using lzw::RunMemory;
 
 void printBanner() {
   std::printf(
@@ -39,7 +40,8 @@ int finishCoding(InputFile& input, OutputFile& output, const char* inputPath,
   return 0;
 }
 
-int decompress(CodeTable& dic, const char* inputPath, const char* outputPath) {
+int decompress(RunMemory& memory, const char* inputPath, const char* outputPath) {
+  CodeTable& dic = memory.table();
   InputFile input;
   const int first = input.open(inputPath) ? input.reader().get() : -1;
   if (first < 0) return fail("Error reading input file: ", inputPath);
@@ -54,7 +56,7 @@ int decompress(CodeTable& dic, const char* inputPath, const char* outputPath) {
   OutputFile output;
   if (!output.create(outputPath)) return fail("Error creating output file: ", outputPath);
   std::printf("Decompressing to file: %s\n", outputPath);
-  const lzw::DecodeResult result = lzw::decodeStream(dic, input.reader(), output.writer());
+  const lzw::DecodeResult result = lzw::decodeStream(dic, input.reader(), output.writer(), memory.decoderWorkspace());
   return finishCoding(input, output, inputPath, outputPath, result.damaged);
 }
 
@@ -77,8 +79,8 @@ int main(int argc, char** argv) {
   const char mode = static_cast<char>(argv[1][0] & ~0x20);
   if (mode != 'C' && mode != 'D') return 1;
 
-  auto dic = std::make_unique<CodeTable>();
+  RunMemory memory;
   const char* outputPath = argc > 3 ? argv[3] : nullptr;
-  return mode == 'D' ? decompress(*dic, argv[2], outputPath)
-                     : compress(*dic, argv[2], outputPath);
+  return mode == 'D' ? decompress(memory, argv[2], outputPath)
+                     : compress(memory.table(), argv[2], outputPath);
 }
