@@ -43,7 +43,7 @@ int finishCoding(InputFile& input, OutputFile& output, const char* inputPath,
 int decompress(RunMemory& memory, const char* inputPath, const char* outputPath) {
   CodeTable& dic = memory.table();
   InputFile input;
-  const int first = input.open(inputPath) ? input.reader().get() : -1;
+  const int first = input.open(inputPath, memory.inputBuffer()) ? input.reader().get() : -1;
   if (first < 0) return fail("Error reading input file: ", inputPath);
   // Both an archive's first header and a code stream begin at the first byte.
   input.reader().unget();
@@ -54,20 +54,27 @@ int decompress(RunMemory& memory, const char* inputPath, const char* outputPath)
   if (!outputPath) return fail("No output file specified, exiting");
 
   OutputFile output;
-  if (!output.create(outputPath)) return fail("Error creating output file: ", outputPath);
+  if (!output.create(outputPath, memory.outputBuffer())) {
+    return fail("Error creating output file: ", outputPath);
+  }
   std::printf("Decompressing to file: %s\n", outputPath);
-  const lzw::DecodeResult result = lzw::decodeStream(dic, input.reader(), output.writer(), memory.decoderWorkspace());
+  const lzw::DecodeResult result =
+      lzw::decodeStream(dic, input.reader(), output.writer(), memory.decoderWorkspace());
   return finishCoding(input, output, inputPath, outputPath, result.damaged);
 }
 
-int compress(CodeTable& dic, const char* inputPath, const char* outputPath) {
+int compress(RunMemory& memory, const char* inputPath, const char* outputPath) {
   if (!outputPath) return fail("No output file specified, exiting");
   InputFile input;
-  if (!input.open(inputPath)) return fail("Error reading input file: ", inputPath);
+  if (!input.open(inputPath, memory.inputBuffer())) {
+    return fail("Error reading input file: ", inputPath);
+  }
   OutputFile output;
-  if (!output.create(outputPath)) return fail("Error creating output file: ", outputPath);
+  if (!output.create(outputPath, memory.outputBuffer())) {
+    return fail("Error creating output file: ", outputPath);
+  }
   std::printf("Compressing to file: %s\n", outputPath);
-  lzw::encodeStream(dic, input.reader(), output.writer());
+  lzw::encodeStream(memory.table(), input.reader(), output.writer());
   return finishCoding(input, output, inputPath, outputPath, false);
 }
 
@@ -82,5 +89,5 @@ int main(int argc, char** argv) {
   RunMemory memory;
   const char* outputPath = argc > 3 ? argv[3] : nullptr;
   return mode == 'D' ? decompress(memory, argv[2], outputPath)
-                     : compress(memory.table(), argv[2], outputPath);
+                     : compress(memory, argv[2], outputPath);
 }
