@@ -11,7 +11,7 @@ from pathlib import Path, PurePosixPath
 
 import pytest
 
-from conftest import ON_WINDOWS_BUILD, RUN_PREFIX, program_path, run_command
+from conftest import ON_WINDOWS_BUILD, RUN_PREFIX, files_in, program_path, run_command
 from test_lzw import ABABABA_STREAM
 from test_windows import windows_path
 from test_tolvane import ap_archive
@@ -610,12 +610,15 @@ def test_names_outside_every_code_page_reach_the_files(run, workdir):
 
 
 @pytest.mark.skipif(ON_WINDOWS_BUILD or not Path("/dev/full").exists(), reason="needs /dev/full and symlinks")
-def test_a_write_that_fails_is_reported_and_the_other_inputs_go_on(run, workdir):
+@pytest.mark.skipif(ON_WINDOWS_BUILD, reason="the limit of a file's size is a POSIX shell's")
+def test_a_write_that_fails_is_reported_and_the_other_inputs_go_on(workdir):
     put(workdir, [stream("a.lzw", varied_bytes(20000, 5)), stream("b.lzw", b"b")])
-    os.symlink("/dev/full", workdir / "a.lzw.unpacked")
-    result = uakm(run, "unpack", "--force", "a.lzw", "b.lzw")
+    # Files of at most 10 KiB: a's member cannot be written, b's can.
+    limited = ["sh", "-c", "trap '' XFSZ; ulimit -f 10 && exec \"$0\" \"$@\"", str(program_path("uakm"))]
+    result = run_command(limited + ["unpack", "--force", "a.lzw", "b.lzw"], cwd=workdir)
     assert result.status == 1
-    assert err_lines(result) == ["a.lzw: cannot write a.lzw.unpacked: No space left on device"]
+    assert err_lines(result) == ["a.lzw: cannot write a.lzw.unpacked: File too large"]
+    assert files_in(workdir) == ["a.lzw", "b.lzw", "b.lzw.unpacked", "uakm-manifest.json", "uakm-unfinished"]
     assert (workdir / "b.lzw.unpacked").read_bytes() == b"b"
     assert list(manifest_inputs(workdir)) == ["b.lzw"], "only what was written is in the manifest"
 

@@ -9,6 +9,8 @@
 #include "uakm/core/pack_image.h"
 #include "uakm/files/input_reading.h"
 #include "uakm/files/member_reading.h"
+#include "uakm/files/output_lock.h"
+#include "uakm/files/unfinished_files.h"
 #include "uakm/files/whole_file_output.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
@@ -28,14 +30,15 @@ struct PackResult {
   std::uint64_t bytes = 0;
 };
 
-// An input of the manifest as pack keeps it until its turn: the compact
-// text of its entry, far smaller than the entry's tree or its plan.
+// An input of the manifest as pack keeps it until its turn: its entry in
+// CBOR, far smaller than the entry's tree or its plan, and which holds a
+// name that is not UTF-8 as it is.
 struct RecordedInput {
   std::string path;
   std::string where;  // its place in the manifest, "inputs[2]"
-  std::string entry;
+  std::vector<std::uint8_t> entry;
 
-  PackPlan plan() const { return planInput(ManifestEntry{nlohmann::json::parse(entry)}, where); }
+  PackPlan plan() const { return planInput(ManifestEntry{nlohmann::json::from_cbor(entry)}, where); }
 };
 
 // The manifest's inputs, each planned once to check it, or nothing after
@@ -52,7 +55,7 @@ std::optional<std::vector<RecordedInput>> readInputs(const fs::path& manifestPat
   try {
     Manifest::forEachEntry(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
                            [&](ManifestEntry& entry, const std::string& where) {
-                             inputs.push_back({planInput(entry, where).path, where, entry.json.dump()});
+                             inputs.push_back({planInput(entry, where).path, where, nlohmann::json::to_cbor(entry.json)});
                            });
   } catch (const ManifestError& manifestError) {
     console().err(shownPath + ": " + manifestError.what());
@@ -71,7 +74,12 @@ class Packer {
   int run() {
     std::optional<std::vector<RecordedInput>> inputs = readInputs(unpackedFolder_ / pathFromUtf8(kManifestName));
     if (!inputs) return 1;
+    if (const auto refusal = lockOutput()) {
+      console().err(*refusal);
+      return 1;
+    }
     inputs_ = std::move(*inputs);
+    unfinished_ = readUnfinishedFiles(unpackedFolder_);
     chooseInputs();
     {
       ProgressDisplay progress(chosen_.size());
@@ -90,6 +98,14 @@ class Packer {
   }
 
  private:
+  std::optional<std::string> lockOutput() {
+    std::error_code error;
+    fs::create_directories(outputFolder_, error);
+    if (error) return options_.outputFolder + ": cannot be made: " + error.message();
+    outputLock_ = lockOutputFolder(outputFolder_, options_.outputFolder);
+    return outputLock_.refusal;
+  }
+
   // The inputs named on the command line, by their recorded paths; all when
   // none is named.
   void chooseInputs() {
@@ -134,7 +150,7 @@ class Packer {
   std::optional<std::string> readMembers(PackPlan& plan, std::vector<std::string>& notes) const {
     for (std::size_t i = 0; i < plan.members.size(); ++i) {
       const std::string member = "member " + std::to_string(i + 1) + " ";
-      MemberReading reading = readMember(unpackedFolder_, plan.members[i], options_.nearest);
+      MemberReading reading = readMember(unpackedFolder_, plan.members[i], options_.nearest, unfinished_);
       if (!reading.content) return member + reading.refusal;
       if (!reading.note.empty()) notes.push_back(withNativeSeparators(plan.path) + ": " + member + reading.note);
       fillMember(plan, i, std::move(*reading.content), reading.unchanged);
@@ -173,6 +189,8 @@ class Packer {
   const PackOptions& options_;
   const fs::path unpackedFolder_;
   const fs::path outputFolder_;
+  OutputLock outputLock_;
+  std::set<std::string> unfinished_;  // left by an interrupted unpack
   std::vector<RecordedInput> inputs_;
   std::vector<std::size_t> chosen_;  // indexes into inputs_, in manifest order
   ProgressDisplay* progress_ = nullptr;

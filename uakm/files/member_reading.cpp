@@ -3,8 +3,10 @@
 #include <system_error>
 
 #include "platform/png_image.h"
+#include "platform/png_pixels.h"
 #include "platform/sha256.h"
 #include "uakm/files/input_reading.h"
+#include "uakm/files/picture_change.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/member_source.h"
 #include "uakm/pictures/raw_from_picture.h"
@@ -53,6 +55,11 @@ std::string firstText(const pictures::UnknownColours& unknown) {
 // Only the picture changed, so `raw` is the file as unpacked.
 MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const Bytes& png, bool nearest) {
   const std::string named = "picture " + quotedPath(record.file);
+  // A small file may declare a huge picture: its size is checked before
+  // decoding, which then needs no more memory than the recorded picture.
+  if (const std::optional<platform::PngHeader> header = platform::declaredHeader(png)) {
+    if (auto why = pictures::sizeMismatch(header->width, header->height, record.size)) return refused(named + ": " + *why);
+  }
   const platform::PngResult decoded = platform::decodePng(png);
   if (!decoded.picture) return refused(named + ": " + decoded.error);
   const platform::DecodedPng& picture = *decoded.picture;
@@ -71,19 +78,36 @@ MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const B
   return {std::move(made.raw), unchanged, {}, std::move(note)};
 }
 
+std::string leftUnfinished(const std::string& kind, const std::string& file) {
+  return kind + " " + quotedPath(file) + " was being written by an unpack that did not finish; unpack again";
+}
+
 }  // namespace
 
-MemberReading readMember(const fs::path& unpackedFolder, const ManifestMember& member, bool nearest) {
+MemberReading readMember(const fs::path& unpackedFolder, const ManifestMember& member, bool nearest,
+                         const std::set<std::string>& unfinished) {
   NamedFile raw = readNamedFile(unpackedFolder, "file", member.file);
   if (!raw.bytes) return refused(std::move(raw.refusal));
   const std::string rawSha256 = platform::sha256Hex(*raw.bytes);
   const bool rawUnchanged = member.sha256 == rawSha256;
+  if (!rawUnchanged && unfinished.contains(member.file)) return refused(leftUnfinished("file", member.file));
   if (!member.picture) return {std::move(raw.bytes), rawUnchanged, {}, {}};
 
-  const NamedFile png = readNamedFile(unpackedFolder, "picture", member.picture->file);
+  NamedFile png = readNamedFile(unpackedFolder, "picture", member.picture->file);
   if (!png.bytes && !png.missing) return refused(png.refusal);
-  const std::optional<std::string> pngSha256 =
-      png.bytes ? std::optional(platform::sha256Hex(*png.bytes)) : std::nullopt;
+  std::optional<std::string> pngSha256 = png.bytes ? std::optional(platform::sha256Hex(*png.bytes)) : std::nullopt;
+  if (pngSha256 != member.picture->sha256) {
+    // A change by `uakm picture` cut short after its manifest was written.
+    NamedFile pending =
+        readNamedFile(unpackedFolder, "picture", member.picture->file + std::string(kPendingPictureSuffix));
+    if (pending.bytes && platform::sha256Hex(*pending.bytes) == member.picture->sha256) {
+      png = std::move(pending);
+      pngSha256 = member.picture->sha256;
+    }
+  }
+  if (pngSha256 && *pngSha256 != member.picture->sha256 && unfinished.contains(member.picture->file)) {
+    return refused(leftUnfinished("picture", member.picture->file));
+  }
   switch (memberSource(member, rawSha256, pngSha256)) {
     case MemberSource::file:
       return {std::move(raw.bytes), rawUnchanged, {}, {}};

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "uakm/core/file_image.h"
@@ -21,7 +22,10 @@ struct MemberReading {
 
 // Each file is read and hashed once. A picture that is gone counts as not
 // edited. `nearest` gives a picture's colours that are in no palette entry
-// the nearest entry instead of refusing them.
-MemberReading readMember(const std::filesystem::path& unpackedFolder, const ManifestMember& member, bool nearest);
+// the nearest entry instead of refusing them. A file on the list an
+// interrupted unpack left (`unfinished`, see unfinished_files.h) is refused
+// unless its digest is the recorded one.
+MemberReading readMember(const std::filesystem::path& unpackedFolder, const ManifestMember& member, bool nearest,
+                         const std::set<std::string>& unfinished = {});
 
 }  // namespace uakm

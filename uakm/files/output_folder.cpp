@@ -13,11 +13,12 @@ namespace fs = std::filesystem;
 OutputFolder::OutputFolder(const std::string& folder, bool replace)
     : given_(folder), folder_(pathFromUtf8(folder)), replace_(replace) {}
 
-std::optional<std::string> OutputFolder::make() const {
+std::optional<std::string> OutputFolder::makeAndLock() {
   std::error_code error;
   fs::create_directories(folder_, error);
   if (error) return given_ + ": cannot be made: " + error.message();
-  return std::nullopt;
+  lock_ = lockOutputFolder(folder_, given_);
+  return lock_.refusal;
 }
 
 void OutputFolder::protectInputs(const std::vector<InputFile>& inputs) {
@@ -77,7 +78,7 @@ std::optional<std::string> OutputFolder::obstacleAt(const std::string& file) con
 std::optional<std::string> OutputFolder::write(const std::string& relativePath,
                                                std::span<const std::uint8_t> bytes) const {
   const fs::path path = target(relativePath);
-  std::optional<std::string> failure = writeBytes(path, bytes);
+  std::optional<std::string> failure = replaceWholeFile(path, bytes);
   if (!failure) return failure;
   // Its folders are made only when the file could not be written: most files
   // go where an earlier one went. Then it is tried once more, whether or not
@@ -85,7 +86,7 @@ std::optional<std::string> OutputFolder::write(const std::string& relativePath,
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
   if (error) return error.message();
-  return writeBytes(path, bytes);
+  return replaceWholeFile(path, bytes);
 }
 
 }  // namespace uakm

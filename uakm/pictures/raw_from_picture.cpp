@@ -16,10 +16,7 @@ std::string sizeText(std::uint64_t width, std::uint64_t height) {
 }
 
 std::optional<std::string> mismatch(const PictureData& picture, const PictureSize& size, std::size_t oldRawSize) {
-  if (picture.width != size.width || picture.height != size.height) {
-    return "the picture is " + sizeText(picture.width, picture.height) + " pixels, but " +
-           sizeText(size.width, size.height) + " was recorded";
-  }
+  if (auto why = sizeMismatch(picture.width, picture.height, size)) return why;
   if (oldRawSize != size.rawSize()) {
     return "the RAW file has " + std::to_string(oldRawSize) + " bytes, but its picture holds " +
            std::to_string(size.rawSize());
@@ -87,6 +84,12 @@ RawFromPicture mapByColour(const PictureData& picture, const Palette& palette, s
 }
 
 }  // namespace
+
+std::optional<std::string> sizeMismatch(std::uint64_t width, std::uint64_t height, const PictureSize& size) {
+  if (width == size.width && height == size.height) return std::nullopt;
+  return "the picture is " + sizeText(width, height) + " pixels, but " + sizeText(size.width, size.height) +
+         " was recorded";
+}
 
 RawFromPicture rawFromPicture(const PictureData& picture, const Palette& palette, const PictureSize& size,
                               std::span<const std::uint8_t> oldRaw, bool nearest) {

@@ -44,6 +44,11 @@ struct RawFromPicture {
   std::uint64_t madeNearest = 0;                 // pixels that took the nearest colour
 };
 
+// Why a picture of `width` x `height` pixels cannot stand for the recorded
+// one, or nothing: what pack may say from a PNG's header alone, before any
+// pixel is decoded.
+std::optional<std::string> sizeMismatch(std::uint64_t width, std::uint64_t height, const PictureSize& size);
+
 // `size` and `oldRaw` are the picture's record and the RAW file as unpacked;
 // a picture of another width or height, or an old RAW of another length
 // than the record, is refused.
