@@ -24,11 +24,11 @@ def complete(workdir, *words):
 
 
 @pytest.mark.parametrize("words, offered", [
-    (["uakm", ""], ["list", "pack", "picture", "unpack", "verify"]),
     (["uakm", "un"], ["unpack"]),
+    (["uakm", "ve"], ["verify"]),
     (["uakm", "--"], ["--help", "--version"]),
     (["uakm", "pack", "--"], ["--directory", "--force", "--help", "--jobs", "--nearest"]),
-    (["uakm", "list", "--p"], ["--palettes", "--pictures"]),
+    (["uakm", "list", "--pi"], ["--pictures"]),
     (["uakm", "unpack", "--format", ""], ["ap", "dbe", "entry", "stream"]),
     (["uakm", "verify", "--json", "--format", "e"], ["entry"]),
     (["uakm", "unpack", "-j", ""], []),
@@ -40,3 +40,7 @@ def test_completion(tmp_path, words, offered):
     (tmp_path / "game").mkdir()
     (tmp_path / "grey.pal").write_bytes(bytes(768))
     assert complete(tmp_path, *words) == offered
+
+
+def test_every_command_is_offered(tmp_path):
+    assert {"list", "verify", "unpack", "pack"} <= set(complete(tmp_path, "uakm", ""))

@@ -20,6 +20,12 @@ from test_tolvane import ap_archive
 from test_uakm import err_lines, out_lines
 
 MANIFEST = "uakm-manifest.json"
+# Messages name paths with the platform's separator, the manifest's included.
+SEP = "\\" if ON_WINDOWS_BUILD else "/"
+
+
+def shown(path):
+    return path.replace("/", SEP)
 
 
 # Files of every format and layout ---------------------------------------
@@ -358,9 +364,9 @@ REFUSALS = {
     "missing member file": (delete_file("mixed.arc", 1), "mixed.arc", ["is missing"]),
     "member file a folder": (replace_file_by_folder("mixed.arc", 0), "mixed.arc", ["not a regular file"]),
     "member path with ..": (set_field("mixed.arc", 0, "file", "../source/mixed.arc"), "mixed.arc",
-                            ["../source/mixed.arc", "leads outside"]),
+                            [shown("../source/mixed.arc"), "leads outside"]),
     "absolute member path": (set_field("mixed.arc", 0, "file", "/etc/hostname"), "mixed.arc",
-                             ["/etc/hostname", "leads outside"]),
+                             [shown("/etc/hostname"), "leads outside"]),
     "member path with a drive": (set_field("mixed.arc", 0, "file", "C:x"), "mixed.arc", ["C:x", "leads outside"]),
     "rebuild path with ..": (set_path("mixed.arc", "../mixed.arc"), "mixed.arc", ["leads outside"]),
     "compressed name of 17 characters": (set_field("mixed.arc", 1, "name", "seventeen_chars_x"), "mixed.arc",
@@ -492,16 +498,14 @@ tmpfs = faults.tmpfs
 
 
 def test_inputs_and_member_files_are_named_with_the_platform_separator(run, workdir):
-    sep = "\\" if ON_WINDOWS_BUILD else "/"
     archive = ap_of(b"one", b"two")
     (workdir / "game" / "sub").mkdir(parents=True)
     (workdir / "game" / "sub" / "x.ap").write_bytes(archive)
     assert run("uakm", "unpack", "-C", "out", "game").status == 0
     result = run("uakm", "pack", "-C", "packed", "out")
-    assert out_lines(result)[0] == (f"game{sep}sub{sep}x.ap: AP archive, 2 members, {len(archive)} bytes written to "
-                                    f"packed{sep}game{sep}sub{sep}x.ap")
+    assert out_lines(result)[0] == (f"{shown('game/sub/x.ap')}: AP archive, 2 members, {len(archive)} bytes "
+                                    f"written to {shown('packed/game/sub/x.ap')}")
     member_file = json.loads((workdir / "out" / MANIFEST).read_text())["inputs"][0]["members"][0]["file"]
     (workdir / "out" / member_file).unlink()
     result = run("uakm", "pack", "-C", "again", "out")
-    assert err_lines(result) == [f'game{sep}sub{sep}x.ap: not packed: member 1 file '
-                                 f'"{member_file.replace("/", sep)}" is missing']
+    assert err_lines(result) == [f'{shown("game/sub/x.ap")}: not packed: member 1 file "{shown(member_file)}" is missing']
