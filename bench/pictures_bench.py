@@ -6,6 +6,9 @@ thread), which the other work on a shared machine disturbs least; wall time
 is shown beside it. Beside the times, how many of the folder's pictures got
 their true width (`uakm list --pictures`): a measure of the width guess on
 frames its tests never saw, since the folder's DBE headers hold no hint.
+Then what finding palettes among the inputs costs (`unpack --pictures`
+against `unpack --pictures --palette grey`, which looks for none), and the
+CPU time of `uakm picture` laying out one 640 x 480 picture again.
 
 Standalone: pictures_bench.py <folder with uakm and lzw> <results folder> [rounds]
 UAKM_BENCH_PICTURES_MB sets the folder's unpacked size (default: the batch
@@ -13,6 +16,7 @@ figures' folder, whose files are then made only once).
 """
 import json
 import os
+import statistics
 import subprocess
 import sys
 from pathlib import Path
@@ -22,6 +26,8 @@ import game_folder
 import game_graphics
 
 PICTURES_TARGET = 1.3  # unpack --pictures CPU time over unpack's
+PALETTES_TARGET = 1.05  # unpack --pictures CPU time over that of unpack --pictures --palette grey
+PICTURE_TARGET_MS = 20  # uakm picture of one 640 x 480 picture, CPU
 FOLDER_MB = int(os.environ.get("UAKM_BENCH_PICTURES_MB", str(batch_bench.FOLDER_MB)))
 
 
@@ -37,17 +43,40 @@ def run(bin_folder, results, runs):
     print(f"preparing the game folder ({FOLDER_MB} MB unpacked; UAKM_BENCH_PICTURES_MB sets it) ...")
     game, _, unpacked, files = game_folder.prepare(folder, bin_folder / "lzw", FOLDER_MB)
     pictures = sum(1 for path in game.iterdir() if path.suffix.upper() == ".DBE")
-    plain_out, pictures_out = work / "unpacked", work / "unpacked-pictures"
+    plain_out, pictures_out, grey_out = work / "unpacked", work / "unpacked-pictures", work / "unpacked-grey"
     rounds = max(1, min(runs, 5))
     print(f"timing uakm unpack with and without --pictures on {files} files ({rounds} rounds) ...")
     commands = {
         "uakm unpack": (lambda: batch_bench.fresh(plain_out), [uakm, "unpack", "-C", plain_out, game], None),
         "uakm unpack --pictures": (lambda: batch_bench.fresh(pictures_out),
                                    [uakm, "unpack", "--pictures", "-C", pictures_out, game], None),
+        "uakm unpack --pictures --palette grey": (lambda: batch_bench.fresh(grey_out),
+                                                  [uakm, "unpack", "--pictures", "--palette", "grey", "-C", grey_out,
+                                                   game], None),
     }
     medians = batch_bench.median_timings(rounds, commands)
     written = sum(1 for _ in (pictures_out / game.name).glob("*.png"))
-    return format_table(medians, files, pictures, written, unpacked, rounds) + guess_line(uakm, game)
+    return (format_table(medians, files, pictures, written, unpacked, rounds) + guess_line(uakm, game) +
+            picture_command_lines(uakm, game, work, max(runs, 5)))
+
+
+def picture_command_lines(uakm, game, work, runs):
+    """The palettes' overhead was timed with the rest; here `uakm picture` of
+    one 640 x 480 picture of the folder, its width changed back and forth."""
+    listed = json.loads(subprocess.run([uakm, "list", "--json", game], check=True, capture_output=True).stdout)
+    (large, *_) = [file["path"] for file in listed
+                   if file["format"] == "dbe" and file["members"][0]["unpackedSize"] == 640 * 480]
+    folder = batch_bench.fresh(work / "one-picture")
+    subprocess.run([uakm, "unpack", "--pictures", "--width", "640", "-C", folder, large], check=True,
+                   stdout=subprocess.DEVNULL)
+    png = next(folder.rglob("*.png"))
+    commands = {f"uakm picture --width {width}": (lambda: None, [uakm, "picture", "--width", width, png], None)
+                for width in (320, 640)}
+    medians = batch_bench.median_timings(runs, commands)
+    cpu_ms = 1000 * statistics.median(timing.cpu for timing in medians.values())
+    return (f"\n| measure | value | target | |\n|---|---|---|---|\n"
+            f"| uakm picture of one 640 x 480 picture, CPU ms (median of {runs} rounds) | {cpu_ms:.1f} |"
+            f" < {PICTURE_TARGET_MS} | {'met' if cpu_ms < PICTURE_TARGET_MS else 'MISSED'} |\n")
 
 
 def guess_line(uakm, game):
@@ -63,6 +92,7 @@ def guess_line(uakm, game):
 def format_table(medians, files, pictures, written, unpacked, rounds):
     plain, with_pictures = medians["uakm unpack"], medians["uakm unpack --pictures"]
     cpu_ratio = with_pictures.cpu / plain.cpu
+    palettes_ratio = with_pictures.cpu / medians["uakm unpack --pictures --palette grey"].cpu
     lines = [f"Pictures: {files} files, {pictures} of them DBE files, {unpacked} bytes unpacked;"
              f" medians of {rounds} alternating rounds.", "",
              "| command | wall s | CPU s | peak RSS KiB |", "|---|---|---|---|"]
@@ -72,6 +102,8 @@ def format_table(medians, files, pictures, written, unpacked, rounds):
               f"| unpack --pictures CPU / unpack CPU | {cpu_ratio:.2f} | <= {PICTURES_TARGET} |"
               f" {'met' if cpu_ratio <= PICTURES_TARGET else 'MISSED'} |",
               f"| unpack --pictures wall / unpack wall | {with_pictures.wall / plain.wall:.2f} | | |",
+              f"| unpack --pictures CPU / the same with --palette grey (finding palettes) | {palettes_ratio:.3f} |"
+              f" <= {PALETTES_TARGET} | {'met' if palettes_ratio <= PALETTES_TARGET else 'MISSED'} |",
               "", f"A PNG was written for every DBE file: {'yes' if written == pictures else f'NO ({written})'}."]
     return "\n".join(lines) + "\n"
 

@@ -11,6 +11,7 @@ a free core. The table goes to standard output and to
 <results folder>/results.md.
 """
 import os
+import platform
 import shutil
 import statistics
 import subprocess
@@ -21,12 +22,11 @@ import batch_bench
 import inputs
 import pictures_bench
 
-# Largest acceptable ratio of lzw's time to the reference's: compression
-# against compress -b 13, decompression against the faster of the two
-# reference decoders, with a tighter goal on some inputs.
-COMPRESS_TARGET = 0.85
-DECOMPRESS_TARGET = 0.7
-DECOMPRESS_TARGETS = {"text": 0.5, "graphics": 0.5, "graphics files": 0.5}
+# Largest acceptable ratio of lzw's time to the reference's, on every input:
+# compression against compress -b 13, decompression against the faster of
+# the two reference decoders.
+COMPRESS_TARGET = 0.8
+DECOMPRESS_TARGET = 0.5
 DECODERS = ("uncompress", "gzip -d")
 
 
@@ -68,11 +68,14 @@ DECODED = ("cat", "uncompress", "gzip -d", "lzw d")
 def run_once(argv, output, written_by_name):
     """CPU seconds (user + system) of the command and everything it waited for.
 
-    Every output file is emptied before the clock starts, as the shell does
-    for a redirection: freeing the old contents is not the command's work.
+    Every output file is removed before the clock starts: freeing the old
+    contents is not the command's work. Emptying it would not do: ext4
+    writes a file that was cut to nothing back to disk when it is last
+    closed, which for lzw, which opens its output itself, is inside the
+    timed process, and for the others, whose output this script holds
+    open, is not.
     """
-    with open(output, "wb") as emptied:
-        pass
+    output.unlink(missing_ok=True)
     with open(os.devnull if written_by_name else output, "wb") as out:
         child = subprocess.Popen([str(a) for a in argv], stdout=out)
         _, status, usage = os.wait4(child.pid, 0)
@@ -115,21 +118,38 @@ def row(name, size, medians, sizes):
     }
 
 
-def decompress_target(name):
-    return DECOMPRESS_TARGETS.get(name, DECOMPRESS_TARGET)
+def processor_model():
+    """The processor as the system reports it, for the results' heading: a
+    virtual machine may name only the line, so its family, model, clock and
+    cache size follow."""
+    fields = {}
+    try:
+        for line in Path("/proc/cpuinfo").read_text().splitlines():
+            key, _, value = line.partition(":")
+            if not line.strip():
+                break
+            fields.setdefault(key.strip(), value.strip())
+    except OSError:
+        pass
+    name = fields.get("model name") or platform.processor() or platform.machine() or "unknown processor"
+    details = [f"{label} {fields[key]}" for label, key in
+               (("family", "cpu family"), ("model", "model"), ("MHz", "cpu MHz"), ("cache", "cache size"))
+               if key in fields]
+    return f"{name} ({', '.join(details)})" if details else name
 
 
 def format_table(rows, runs):
     header = ["input", "bytes", "cat", "compress -b 13", "lzw c", "lzw c / compress",
               "uncompress", "gzip -d", "lzw d", "lzw d / faster decoder", ".Z bytes", ".lzw bytes"]
-    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    lines = [f"Processor: {processor_model()}, {os.cpu_count()} logical cores", "",
+             "| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
     for r in rows:
         mbps = r["mbps"]
         faster = "u" if r["d reference"] == "uncompress" else "g"
         cells = [r["input"], str(r["size"]), f"{mbps['cat']:.0f}",
                  f"{mbps['compress']:.1f}", f"{mbps['lzw c']:.1f}", mark(r["c ratio"], COMPRESS_TARGET),
                  f"{mbps['uncompress']:.1f}", f"{mbps['gzip -d']:.1f}", f"{mbps['lzw d']:.1f}",
-                 f"{mark(r['d ratio'], decompress_target(r['input']))} ({faster})",
+                 f"{mark(r['d ratio'], DECOMPRESS_TARGET)} ({faster})",
                  str(r["sizes"][".Z"]), str(r["sizes"][".lzw"])]
         lines.append("| " + " | ".join(cells) + " |")
     lines.append("")
@@ -138,8 +158,7 @@ def format_table(rows, runs):
                  f" one process each. Ratios are median time of lzw over median time of the"
                  f" reference: compress -b 13 for lzw c (target <= {COMPRESS_TARGET}), the faster"
                  f" of uncompress (u, ncompress's compress -d) and gzip -d (g) for lzw d (target"
-                 f" <= {DECOMPRESS_TARGET}, on {', '.join(DECOMPRESS_TARGETS)}"
-                 f" <= {min(DECOMPRESS_TARGETS.values())}).")
+                 f" <= {DECOMPRESS_TARGET}).")
     return "\n".join(lines) + "\n"
 
 
@@ -152,7 +171,7 @@ def targets_missed(rows):
     for r in rows:
         if r["c ratio"] > COMPRESS_TARGET:
             missed.append(f"{r['input']} (lzw c)")
-        if r["d ratio"] > decompress_target(r["input"]):
+        if r["d ratio"] > DECOMPRESS_TARGET:
             missed.append(f"{r['input']} (lzw d)")
     return missed
 

@@ -7,7 +7,13 @@ namespace lzw {
 
 ByteReader::ByteReader(FillFunction fill, void* source)
     : fill_(fill), source_(source), storage_(new std::uint8_t[kIoBufferSize]) {
-  begin_ = next_ = end_ = storage_.get();
+  buffer_ = storage_.get();
+  begin_ = next_ = end_ = buffer_;
+}
+
+ByteReader::ByteReader(FillFunction fill, void* source, std::span<std::uint8_t, kIoBufferSize> buffer)
+    : fill_(fill), source_(source), buffer_(buffer.data()) {
+  begin_ = next_ = end_ = buffer_;
 }
 
 ByteReader::ByteReader(std::span<const std::uint8_t> bytes)
@@ -17,8 +23,8 @@ ByteReader::ByteReader(std::span<const std::uint8_t> bytes)
 bool ByteReader::refill() {
   if (ended_) return false;
   consumedBefore_ += end_ - begin_;
-  std::ptrdiff_t count = fill_(source_, storage_.get(), kIoBufferSize);
-  begin_ = next_ = storage_.get();
+  std::ptrdiff_t count = fill_(source_, buffer_, kIoBufferSize);
+  begin_ = next_ = buffer_;
   end_ = begin_ + std::max<std::ptrdiff_t>(count, 0);
   if (count <= 0) {
     ended_ = true;
@@ -42,14 +48,20 @@ std::size_t ByteReader::read(std::uint8_t* bytes, std::size_t count) {
 
 ByteWriter::ByteWriter(DrainFunction drain, void* sink)
     : drain_(drain), sink_(sink), storage_(new std::uint8_t[kIoBufferSize]) {
-  next_ = storage_.get();
+  buffer_ = next_ = storage_.get();
+  end_ = next_ + kIoBufferSize;
+}
+
+ByteWriter::ByteWriter(DrainFunction drain, void* sink, std::span<std::uint8_t, kIoBufferSize> buffer)
+    : drain_(drain), sink_(sink), buffer_(buffer.data()) {
+  next_ = buffer_;
   end_ = next_ + kIoBufferSize;
 }
 
 void ByteWriter::drainBuffer() {
-  std::size_t count = next_ - storage_.get();
-  if (count > 0 && !failed_ && !drain_(sink_, storage_.get(), count)) failed_ = true;
-  next_ = storage_.get();
+  std::size_t count = next_ - buffer_;
+  if (count > 0 && !failed_ && !drain_(sink_, buffer_, count)) failed_ = true;
+  next_ = buffer_;
 }
 
 void ByteWriter::write(const std::uint8_t* bytes, std::size_t count) {

@@ -25,6 +25,8 @@ class ByteReader {
                                           std::size_t capacity);
 
   ByteReader(FillFunction fill, void* source);
+  // The same, buffering in the caller's memory, which must outlive it.
+  ByteReader(FillFunction fill, void* source, std::span<std::uint8_t, kIoBufferSize> buffer);
   explicit ByteReader(std::span<const std::uint8_t> bytes);
   ByteReader(const ByteReader&) = delete;
   ByteReader& operator=(const ByteReader&) = delete;
@@ -62,6 +64,7 @@ class ByteReader {
   FillFunction fill_ = nullptr;
   void* source_ = nullptr;
   std::unique_ptr<std::uint8_t[]> storage_;
+  std::uint8_t* buffer_ = nullptr;
   const std::uint8_t* begin_ = nullptr;
   const std::uint8_t* next_ = nullptr;
   const std::uint8_t* end_ = nullptr;
@@ -80,6 +83,8 @@ class ByteWriter {
                                  std::size_t count);
 
   ByteWriter(DrainFunction drain, void* sink);
+  // The same, buffering in the caller's memory, which must outlive it.
+  ByteWriter(DrainFunction drain, void* sink, std::span<std::uint8_t, kIoBufferSize> buffer);
   ByteWriter(const ByteWriter&) = delete;
   ByteWriter& operator=(const ByteWriter&) = delete;
 
@@ -114,6 +119,7 @@ class ByteWriter {
   DrainFunction drain_;
   void* sink_;
   std::unique_ptr<std::uint8_t[]> storage_;
+  std::uint8_t* buffer_;
   std::uint8_t* next_;
   std::uint8_t* end_;
   bool failed_ = false;

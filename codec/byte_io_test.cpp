@@ -113,5 +113,31 @@ TEST(ByteWriter, ReservedBytesCountInOrderWithPutBytes) {
   EXPECT_EQ(out, expected);
 }
 
+
+TEST(ByteIo, ReaderAndWriterBufferInTheCallersMemory) {
+  std::vector<std::uint8_t> readerBuffer(kIoBufferSize);
+  Chunks chunks{{{1, 2}, {3}}};
+  ByteReader reader(fillFromChunks, &chunks, std::span<std::uint8_t, kIoBufferSize>(readerBuffer));
+  EXPECT_EQ(reader.get(), 1);
+  EXPECT_EQ(readerBuffer[1], 2);
+  EXPECT_EQ(reader.get(), 2);
+  EXPECT_EQ(reader.get(), 3);
+  EXPECT_EQ(readerBuffer[0], 3);
+  EXPECT_EQ(reader.get(), -1);
+
+  std::vector<std::uint8_t> writerBuffer(kIoBufferSize);
+  std::vector<std::uint8_t> out;
+  std::vector<std::uint8_t> expected;
+  ByteWriter writer(appendToVector, &out, std::span<std::uint8_t, kIoBufferSize>(writerBuffer));
+  for (std::size_t i = 0; i < kIoBufferSize + 3; ++i) {
+    writer.put(static_cast<std::uint8_t>(i * 3));
+    expected.push_back(static_cast<std::uint8_t>(i * 3));
+  }
+  EXPECT_EQ(out.size(), kIoBufferSize);
+  EXPECT_EQ(writerBuffer[2], static_cast<std::uint8_t>((kIoBufferSize + 2) * 3));
+  EXPECT_TRUE(writer.flush());
+  EXPECT_EQ(out, expected);
+}
+
 }  // namespace
 }  // namespace lzw

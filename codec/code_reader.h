@@ -38,6 +38,30 @@ class CodeReader {
     return static_cast<int>(code);
   }
 
+  // For a caller's own tight loop: the window and the bit position as plain
+  // values, which a compiler keeps in registers (through this object they
+  // go to memory at every byte the caller stores). Take codes while
+  // hasWord(), then hand the cursor back with resume() before next().
+  struct Cursor {
+    const std::uint8_t* begin;
+    std::uint64_t bitPosition;
+    std::uint64_t wordLimit;  // bitPosition below this: a whole word can be read
+
+    bool hasWord() const { return bitPosition < wordLimit; }
+    int take(int width, std::uint64_t mask) {
+      std::uint64_t word;
+      std::memcpy(&word, begin + (bitPosition >> 3), sizeof word);
+      const auto code = (littleEndian(word) >> (bitPosition & 7)) & mask;
+      bitPosition += static_cast<unsigned>(width);
+      return static_cast<int>(code);
+    }
+  };
+  Cursor cursor() const {
+    const std::uint64_t wordLimit = size_ < sizeof(std::uint64_t) ? 0 : (size_ - sizeof(std::uint64_t) + 1) * 8;
+    return Cursor{begin_, bitPosition_, wordLimit};
+  }
+  void resume(const Cursor& cursor) { bitPosition_ = cursor.bitPosition; }
+
   // After a code: the bits of its last byte that it left unused, how many
   // and their value.
   int spareBits() const { return static_cast<int>(-bitPosition_ & 7); }

@@ -15,8 +15,10 @@
 // A CodeTable is about 290 KiB: give it static or heap storage.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "byte_io.h"
 #include "code_table.h"
@@ -71,6 +73,14 @@ struct DecodeResult {
 // so a stream without one decodes against whatever the table holds.
 // Allocates nothing; it uses about 240 KiB of stack.
 DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& output);
+
+// The same, with the decoder's memory in `workspace` instead of on the stack
+// when it holds kDecodeWorkspaceBytes aligned to 64 (on the stack otherwise):
+// a caller that keeps that memory in large pages spares a small run a page
+// fault for every 4 KiB it touches.
+inline constexpr std::size_t kDecodeWorkspaceBytes = 240 * 1024;
+DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& output,
+                          std::span<std::byte> workspace);
 
 // The same decoding, which also tells whether the stream is the encoder's
 // own (`own` and `ownLength`) from the table entries it records on the way:

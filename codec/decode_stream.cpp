@@ -3,7 +3,9 @@
 // two buffers, and walked down the table's chain otherwise; both give
 // writeString()'s bytes.
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "code_reader.h"
 #include "code_stream.h"
@@ -106,6 +108,17 @@ class DecoderCodes {
     prefixes_[nextCode] = static_cast<std::int16_t>(prefix);
     bytes_[nextCode] = static_cast<std::uint8_t>(byte);
     lengths_[nextCode] = static_cast<std::uint16_t>(lengths_[prefix] + 1);
+    where_[nextCode] = at;
+    ++nextCode;
+  }
+
+  // The same for a prefix known to be a code below nextCode, whose string is
+  // prefixLength bytes long.
+  void addAfterKnown(int& nextCode, int prefix, int prefixLength, int byte, const std::uint8_t* at) {
+    if (nextCode >= kCodeCount) return;
+    prefixes_[nextCode] = static_cast<std::int16_t>(prefix);
+    bytes_[nextCode] = static_cast<std::uint8_t>(byte);
+    lengths_[nextCode] = static_cast<std::uint16_t>(prefixLength + 1);
     where_[nextCode] = at;
     ++nextCode;
   }
@@ -233,6 +246,71 @@ template <class Judge>
   known.add(nextCode, prefix, byte, at);
 }
 
+// What decoding a code changes.
+struct Progress {
+  int nextCode;
+  int prevCode;
+  int codeWidth;
+  std::uint8_t* destination;
+  const std::uint8_t* prevString;  // where prevCode's string lies in the output, or null
+};
+
+constexpr int kNoCode = -2;  // decodePlainCodes() stopped before reading a code
+
+// The common case in a loop of its own: after a recorded code, one whose
+// string is still in the output, or the code that it records itself. Everything it needs is a local variable, which a
+// compiler keeps in a register; in the general loop, each store of an
+// output byte may change anything in memory, so they would be read again
+// after every copy. The widths grow here too. Returns the first code read
+// that is not such a case, for the general loop, or kNoCode when it stopped
+// before reading one (near the end of the input window).
+template <class Judge>
+[[gnu::noinline]] int decodePlainCodes(Judge& judge, DecoderCodes& known, CodeReader& codes, Progress& progress,
+                                       const std::uint8_t* lastStart) {
+  CodeReader::Cursor cursor = codes.cursor();
+  int nextCode = progress.nextCode;
+  int prevCode = progress.prevCode;
+  int codeWidth = progress.codeWidth;
+  std::uint8_t* destination = progress.destination;
+  const std::uint8_t* prevString = progress.prevString;
+  int growAt = codeWidth < kMaxWidth ? 1 << codeWidth : kCodeCount + 1;
+  std::uint64_t mask = (std::uint64_t{1} << codeWidth) - 1;
+  int prevLength = known.length(prevCode);
+  int code = kNoCode;
+  while (cursor.hasWord()) {
+    code = cursor.take(codeWidth, mask);
+    if (destination > lastStart) break;
+    int length;
+    // kClear and kEnd are never where a string lies, so they leave here too.
+    if (const std::uint8_t* source; code < nextCode && (source = known.where(code))) {
+      length = known.length(code);
+      copyRun(destination, source, length);
+    } else if (code == nextCode && prevString) {
+      // The code recorded by this one: the previous string and its own first byte.
+      length = prevLength + 1;
+      copyRun(destination, prevString, prevLength);
+      destination[prevLength] = destination[0];
+    } else {
+      break;
+    }
+    if (judge.deciding()) judge.atRecord(prevCode, destination[0], nextCode);
+    known.addAfterKnown(nextCode, prevCode, prevLength, destination[0], prevString);
+    prevString = destination;
+    destination += length;
+    prevCode = code;
+    prevLength = length;
+    code = kNoCode;
+    if (nextCode == growAt) [[unlikely]] {
+      ++codeWidth;
+      growAt = codeWidth < kMaxWidth ? 1 << codeWidth : kCodeCount + 1;
+      mask = (std::uint64_t{1} << codeWidth) - 1;
+    }
+  }
+  codes.resume(cursor);
+  progress = Progress{nextCode, prevCode, codeWidth, destination, prevString};
+  return code;
+}
+
 // Inline on purpose: a call here, however cold, costs the decoder's loop
 // registers and a seventh of its speed on short codes.
 template <class Judge>
@@ -243,22 +321,41 @@ void noteBadCode(DecodeResult& result, Judge& judge, FaultKind kind, int code, i
   if (!result.badCode) result.badCode = StreamFault{kind, codeStartBit / 8, code, nextCode};
 }
 
+// Where the decoder writes and what it knows of each code, the bulk of its
+// memory. The window is destroyed last, handing over the bytes it still holds.
+struct DecoderMemory {
+  DecoderMemory(CodeTable& table, ByteWriter& output) : out(output), known(table) {}
+  OutputWindow out;
+  DecoderCodes known;
+};
+static_assert(sizeof(DecoderMemory) <= kDecodeWorkspaceBytes);
+
 template <class Judge>
-DecodeResult decode(CodeTable& table, ByteReader& input, ByteWriter& output) {
+DecodeResult decode(CodeTable& table, ByteReader& input, DecoderMemory& memory) {
   DecodeResult result;
   Judge judge;
   int prevCode = -1;
   int codeWidth = kMinWidth;
   CodeReader codes(input);
-  OutputWindow out(output);
-  DecoderCodes known(table);
+  OutputWindow& out = memory.out;
+  DecoderCodes& known = memory.known;
   int nextCode = table.nextCode();
   std::uint8_t* destination = out.begin();
   const std::uint8_t* lastStart = out.lastStartFor(kMaxCodeOutput + kCopySlack);
   // Where prevCode's string lies in the output, if that is what it wrote.
   const std::uint8_t* prevString = nullptr;
   for (;;) {
-    const int code = codes.next(codeWidth);
+    int code = kNoCode;
+    if (prevCode >= 0 && prevCode < nextCode) {
+      Progress progress{nextCode, prevCode, codeWidth, destination, prevString};
+      code = decodePlainCodes(judge, known, codes, progress, lastStart);
+      nextCode = progress.nextCode;
+      prevCode = progress.prevCode;
+      codeWidth = progress.codeWidth;
+      destination = progress.destination;
+      prevString = progress.prevString;
+    }
+    if (code == kNoCode) code = codes.next(codeWidth);
     if (code < 0) {
       const CodeTable& told = known.table(nextCode);
       const bool wholeStream = isNarrowEndAtEof(told, codeWidth, codes.heldBitCount(), codes.heldBits());
@@ -359,11 +456,24 @@ DecodeResult decode(CodeTable& table, ByteReader& input, ByteWriter& output) {
 }  // namespace
 
 DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
-  return decode<NoJudge>(table, input, output);
+  DecoderMemory memory(table, output);
+  return decode<NoJudge>(table, input, memory);
+}
+
+DecodeResult decodeStream(CodeTable& table, ByteReader& input, ByteWriter& output,
+                          std::span<std::byte> workspace) {
+  const bool fits = workspace.size() >= sizeof(DecoderMemory) &&
+                    reinterpret_cast<std::uintptr_t>(workspace.data()) % alignof(DecoderMemory) == 0;
+  if (!fits) return decodeStream(table, input, output);
+  auto* memory = new (workspace.data()) DecoderMemory(table, output);
+  const DecodeResult result = decode<NoJudge>(table, input, *memory);
+  memory->~DecoderMemory();
+  return result;
 }
 
 DecodeResult decodeAndJudgeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
-  return decode<OwnStreamJudge>(table, input, output);
+  DecoderMemory memory(table, output);
+  return decode<OwnStreamJudge>(table, input, memory);
 }
 
 }  // namespace lzw

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 
 #include "boundary_end_input.h"
@@ -322,6 +325,38 @@ TEST(DecodeStream, VerdictAgreesWithEncodingAgain) {
       EXPECT_EQ(decoded.result.own == OwnStream::own, again.has_value());
       if (again) {
         EXPECT_EQ(decoded.result.ownLength, *again);
+      }
+    }
+  }
+}
+
+
+// The decoder's memory in the caller's workspace, or on the stack when the
+// workspace is too small or misaligned: the same bytes and the same findings.
+TEST(DecodeStream, WorkspaceChangesNothingDecoded) {
+  std::vector<std::byte> storage(kDecodeWorkspaceBytes + 64);
+  auto* aligned = reinterpret_cast<std::byte*>((reinterpret_cast<std::uintptr_t>(storage.data()) + 63) / 64 * 64);
+  const std::span<std::byte> workspaces[] = {
+      {aligned, kDecodeWorkspaceBytes}, {aligned, kDecodeWorkspaceBytes - 1}, {aligned + 1, kDecodeWorkspaceBytes - 1}};
+  for (const Bytes& content : cornerContents()) {
+    Bytes damaged = encodeBytes(content);
+    damaged[damaged.size() / 2] ^= 0x5A;
+    for (const Bytes& stream : {encodeBytes(content), damaged}) {
+      const Decoded expected = decodeJudged(stream);
+      for (const std::span<std::byte> workspace : workspaces) {
+        SCOPED_TRACE(std::to_string(content.size()) + " bytes, workspace " + std::to_string(workspace.size()));
+        std::fill(storage.begin(), storage.end(), std::byte{0xEE});
+        Chunks chunks{stream, 7};
+        ByteReader reader(fillFromChunks, &chunks);
+        Bytes output;
+        ByteWriter writer(appendToVector, &output);
+        const DecodeResult result = decodeStream(*std::make_unique<CodeTable>(), reader, writer, workspace);
+        writer.flush();
+        EXPECT_EQ(output, expected.output);
+        EXPECT_EQ(result.damaged, expected.result.damaged);
+        EXPECT_EQ(result.length, expected.result.length);
+        EXPECT_EQ(seen(result.badCode).has_value(), seen(expected.result.badCode).has_value());
+        EXPECT_EQ(reader.position(), expected.position);
       }
     }
   }

@@ -21,22 +21,30 @@ InputFile::~InputFile() {
   if (file_) std::fclose(file_);
 }
 
-bool InputFile::open(const char* path) {
+bool InputFile::open(const char* path, std::span<std::uint8_t> buffer) {
   file_ = std::fopen(path, "rb");
   if (!file_) return false;
   // The reader buffers on its own; a second buffer in stdio would only copy.
   std::setvbuf(file_, nullptr, _IONBF, 0);
-  reader_.emplace(fillFromFile, file_);
+  if (buffer.size() == kIoBufferSize) {
+    reader_.emplace(fillFromFile, file_, buffer.first<kIoBufferSize>());
+  } else {
+    reader_.emplace(fillFromFile, file_);
+  }
   return true;
 }
 
 OutputFile::~OutputFile() { close(); }
 
-bool OutputFile::create(const char* path) {
+bool OutputFile::create(const char* path, std::span<std::uint8_t> buffer) {
   file_ = std::fopen(path, "wb");
   if (!file_) return false;
   std::setvbuf(file_, nullptr, _IONBF, 0);
-  writer_.emplace(drainToFile, file_);
+  if (buffer.size() == kIoBufferSize) {
+    writer_.emplace(drainToFile, file_, buffer.first<kIoBufferSize>());
+  } else {
+    writer_.emplace(drainToFile, file_);
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 
 #include "codec/byte_io.h"
 
@@ -16,7 +17,9 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
 
-  bool open(const char* path);
+  // Buffers in `buffer` when given one of kIoBufferSize bytes (it must
+  // outlive the file), in memory of its own otherwise.
+  bool open(const char* path, std::span<std::uint8_t> buffer = {});
   ByteReader& reader() { return *reader_; }
 
  private:
@@ -31,7 +34,9 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  bool create(const char* path);
+  // Buffers in `buffer` when given one of kIoBufferSize bytes (it must
+  // outlive the file), in memory of its own otherwise.
+  bool create(const char* path, std::span<std::uint8_t> buffer = {});
   ByteWriter& writer() { return *writer_; }
 
   // Flushes and closes; false when any write or the close failed.

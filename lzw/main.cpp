@@ -2,18 +2,19 @@
 // entry archives.
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "archive.h"
 #include "codec/code_stream.h"
 #include "file_stream.h"
 #include "platform/unexpected_failure.h"
+#include "run_memory.h"
 
 namespace {
 
 using lzw::CodeTable;
 using lzw::InputFile;
 using lzw::OutputFile;
+using lzw::RunMemory;
 
 void printBanner() {
   std::printf(
@@ -40,9 +41,10 @@ int finishCoding(InputFile& input, OutputFile& output, const char* inputPath,
   return 0;
 }
 
-int decompress(CodeTable& dic, const char* inputPath, const char* outputPath) {
+int decompress(RunMemory& memory, const char* inputPath, const char* outputPath) {
+  CodeTable& dic = memory.table();
   InputFile input;
-  const int first = input.open(inputPath) ? input.reader().get() : -1;
+  const int first = input.open(inputPath, memory.inputBuffer()) ? input.reader().get() : -1;
   if (first < 0) return fail("Error reading input file: ", inputPath);
   // Both an archive's first header and a code stream begin at the first byte.
   input.reader().unget();
@@ -53,20 +55,27 @@ int decompress(CodeTable& dic, const char* inputPath, const char* outputPath) {
   if (!outputPath) return fail("No output file specified, exiting");
 
   OutputFile output;
-  if (!output.create(outputPath)) return fail("Error creating output file: ", outputPath);
+  if (!output.create(outputPath, memory.outputBuffer())) {
+    return fail("Error creating output file: ", outputPath);
+  }
   std::printf("Decompressing to file: %s\n", outputPath);
-  const lzw::DecodeResult result = lzw::decodeStream(dic, input.reader(), output.writer());
+  const lzw::DecodeResult result =
+      lzw::decodeStream(dic, input.reader(), output.writer(), memory.decoderWorkspace());
   return finishCoding(input, output, inputPath, outputPath, result.damaged);
 }
 
-int compress(CodeTable& dic, const char* inputPath, const char* outputPath) {
+int compress(RunMemory& memory, const char* inputPath, const char* outputPath) {
   if (!outputPath) return fail("No output file specified, exiting");
   InputFile input;
-  if (!input.open(inputPath)) return fail("Error reading input file: ", inputPath);
+  if (!input.open(inputPath, memory.inputBuffer())) {
+    return fail("Error reading input file: ", inputPath);
+  }
   OutputFile output;
-  if (!output.create(outputPath)) return fail("Error creating output file: ", outputPath);
+  if (!output.create(outputPath, memory.outputBuffer())) {
+    return fail("Error creating output file: ", outputPath);
+  }
   std::printf("Compressing to file: %s\n", outputPath);
-  lzw::encodeStream(dic, input.reader(), output.writer());
+  lzw::encodeStream(memory.table(), input.reader(), output.writer());
   return finishCoding(input, output, inputPath, outputPath, false);
 }
 
@@ -78,10 +87,10 @@ int runProgram(int argc, char** argv) {
   const char mode = static_cast<char>(argv[1][0] & ~0x20);
   if (mode != 'C' && mode != 'D') return 1;
 
-  auto dic = std::make_unique<CodeTable>();
+  RunMemory memory;
   const char* outputPath = argc > 3 ? argv[3] : nullptr;
-  return mode == 'D' ? decompress(*dic, argv[2], outputPath)
-                     : compress(*dic, argv[2], outputPath);
+  return mode == 'D' ? decompress(memory, argv[2], outputPath)
+                     : compress(memory, argv[2], outputPath);
 }
 
 int main(int argc, char** argv) {

@@ -1,3 +1,4 @@
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <stdexcept>
@@ -10,8 +11,15 @@ namespace {
 
 // Fetched once: with EVP_sha256() libcrypto looks the method up by name at
 // every start, a cost that shows when thousands of small members are hashed.
+// Nor does it need the configuration file or the table of every cipher and
+// digest that libcrypto otherwise sets up first: a short run, such as
+// `uakm picture` of one picture, spent more time on them than on its work.
 const EVP_MD* sha256Method() {
-  static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  static EVP_MD* const method = [] {
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ADD_ALL_CIPHERS | OPENSSL_INIT_NO_ADD_ALL_DIGESTS,
+                        nullptr);
+    return EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  }();
   return method;
 }
 

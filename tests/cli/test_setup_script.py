@@ -18,8 +18,8 @@ SETUP = os.path.join(ROOT, "scripts", "setup.sh")
 
 DEMO_PACKAGES = ["g++", "cmake", "make", "pkg-config", "libcli11-dev", "nlohmann-json3-dev",
                  "libssl-dev", "libspng-dev", "scdoc"]
-TEST_ONLY_PACKAGES = ["libgtest-dev", "python3-pytest", "groff-base", "g++-mingw-w64-i686-posix", "wine32:i386",
-                      "qemu-user", "python3-pefile", "clang-14"]
+TEST_ONLY_PACKAGES = ["libgtest-dev", "python3-pytest", "groff-base", "man-db", "g++-mingw-w64-i686-posix",
+                      "wine32:i386", "qemu-user", "python3-pefile", "clang-14"]
 # `make windows` needs no Wine, nor what only Linux builds use.
 WINDOWS_PACKAGES = ["cmake", "make", "libcli11-dev", "nlohmann-json3-dev", "g++-mingw-w64-i686-posix"]
 

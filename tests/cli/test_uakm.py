@@ -512,14 +512,14 @@ def test_parallel_runs_write_what_a_one_thread_run_writes(run, workdir):
     assert strip(one) == strip(many) == strip(default)
 
 
-def test_paths_alone_unpack_beside_themselves(run, workdir):
-    put(workdir, [dbe("pics/a.dbe", b"dropped"), ap("sounds.ap", b"one", b"two")])
-    result = uakm(run, windows_path(workdir / "pics" / "a.dbe"), "sounds.ap")
+def test_paths_alone_unpack_beside_their_folders(run, workdir):
+    put(workdir, [dbe("pics/a.dbe", b"dropped"), ap("sounds/s.ap", b"one", b"two")])
+    result = uakm(run, windows_path(workdir / "pics" / "a.dbe"), "sounds/s.ap")
     assert result.status == 0
-    assert (workdir / "pics" / "a.dbe.raw").read_bytes() == b"dropped"
-    assert (workdir / "sounds.ap.unpacked" / "sounds.ap_02.UAKM").read_bytes() == b"two"
-    assert list(manifest_inputs(workdir / "pics")) == ["a.dbe"]
-    assert list(manifest_inputs(workdir)) == ["sounds.ap"]
+    assert (workdir / "a.dbe.unpacked" / "a.dbe.raw").read_bytes() == b"dropped"
+    assert (workdir / "s.ap.unpacked" / "s.ap.unpacked" / "s.ap_02.UAKM").read_bytes() == b"two"
+    assert list(manifest_inputs(workdir / "a.dbe.unpacked")) == ["a.dbe"]
+    assert list(manifest_inputs(workdir / "s.ap.unpacked")) == ["s.ap"]
     assert "Press Enter to close." not in result.stdout.decode(), "the console is not this run's alone"
 
 

@@ -63,6 +63,7 @@ int runProgram(int argc, char** argv) {
   uakm::addVerifyCommand(app, chosen);
   uakm::addUnpackCommand(app, chosen);
   uakm::addPackCommand(app, chosen);
+  uakm::addPictureCommand(app, chosen);
 
   int status = uakm::werePathsDropped(app, arguments) ? uakm::handleDroppedPaths(arguments)
                                                       : parseAndRun(app, arguments, chosen);

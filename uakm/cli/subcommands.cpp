@@ -22,9 +22,10 @@ void addPictureOptions(CLI::App& command, UnpackOptions& options) {
   command
       .add_option_function<std::string>(
           "--palette", [&options](const std::string& file) { options.paletteFile = file; },
-          "Palette of the pictures: 768 bytes of RGB (6-bit VGA too), JASC-PAL, GIMP .gpl or a PNG with a palette "
-          "(implies --pictures; default: a grey ramp)")
-      ->type_name("FILE");
+          "Palette of every picture: 768 bytes of RGB (6-bit VGA too), JASC-PAL, GIMP .gpl, a PNG with a palette, "
+          "or grey (implies --pictures; default: the palette found nearest to each picture among the inputs, else "
+          "grey)")
+      ->type_name("FILE|grey");
 }
 
 }  // namespace
@@ -71,6 +72,32 @@ void addPackCommand(CLI::App& app, CommandRun& chosen) {
   command->add_option("INPUT", options->inputs, "Rebuild only these inputs, by their recorded paths")
       ->type_name("");
   command->callback([options, &chosen] { chosen = [options] { return runPack(*options); }; });
+}
+
+void addPictureCommand(CLI::App& app, CommandRun& chosen) {
+  auto options = std::make_shared<PictureOptions>();
+  CLI::App* command =
+      app.add_subcommand("picture", "Lay out pictures that unpack --pictures wrote again, each on its own");
+  command
+      ->add_option_function<std::uint32_t>(
+          "--width", [options](std::uint32_t width) { options->choice.width = width; }, "The picture's width, in pixels")
+      ->type_name("N")
+      ->check(CLI::Range(std::uint32_t{1}, pictures::kWidestGuess));
+  command
+      ->add_option_function<std::string>(
+          "--palette",
+          [options](const std::string& text) { options->choice.palette = PaletteChoice::fromText(text); },
+          "Its palette: a palette FILE, grey, or found:WHERE as `uakm list --palettes` shows it")
+      ->type_name("FILE|grey|found:WHERE");
+  command->add_option("PNG", options->pngs, "Pictures in a folder that unpack --pictures wrote")
+      ->type_name("")
+      ->required();
+  command->callback([options, &chosen] {
+    if (!options->choice.width && !options->choice.palette) {
+      throw CLI::ValidationError("picture", "give --width, --palette or both");
+    }
+    chosen = [options] { return runPicture(*options); };
+  });
 }
 
 bool isCommandName(const CLI::App& app, const std::string& name) {
