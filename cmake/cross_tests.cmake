@@ -35,8 +35,15 @@ if(WIN32 AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   # A Wine prefix of the build's own keeps the tests away from the user's
   # ~/.wine and from other builds.
   set(UAKM_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  # Each run goes through scripts/wine_retry.py, which starts once more only
+  # a run that Wine ended at once, before the program printed anything, and
+  # notes it in ${UAKM_WINE_RETRY_LOG} for the leg to show and count.
+  find_program(UAKM_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(UAKM_PYTHON3 NAMES python3)
+  set(UAKM_WINE_RETRY_LOG ${CMAKE_BINARY_DIR}/wine-retries.log)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_COMMAND} -E env WINEPREFIX=${UAKM_WINE_PREFIX} WINEDEBUG=-all ${UAKM_WINE})
+      ${CMAKE_COMMAND} -E env WINEPREFIX=${UAKM_WINE_PREFIX} WINEDEBUG=-all UAKM_WINE_RETRY_LOG=${UAKM_WINE_RETRY_LOG}
+      ${UAKM_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/wine_retry.py ${UAKM_WINE})
 
   # Setting up a prefix takes many seconds; doing it once before the tests
   # keeps the first test within its time limit. It is also the quickest proof

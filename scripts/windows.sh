@@ -61,11 +61,24 @@ wine_starts() { cmake --build "$1" --target wine_prefix >"$1/wine_prefix.log" 2>
 # Wine's own words on why it failed, without the build tool's.
 why_wine_failed() { grep -v -e '^g*make' -e '^\[' "$1/wine_prefix.log" | tail -n 3; }
 
-# A test that fails is run once more before it counts: on a loaded machine
-# Wine now and then ends a program before it prints a line (a failure in a
-# few hundredths of a second, with no output). One that fails twice fails
-# the leg; ctest's output shows every failed try.
-run_tests() { (cd "$1" && ctest --output-on-failure -j "$jobs" --repeat until-pass:2); }
+# On a loaded machine Wine now and then ends a program before it prints a
+# line. Such a run alone is started once more (scripts/wine_retry.py, the
+# tests' emulator), and each is listed here with its test and counted in the
+# leg's last line; any other failure counts at once.
+run_tests() {
+  log=$1/wine-retries.log
+  rm -f "$log"
+  (cd "$1" && ctest --output-on-failure -j "$jobs")
+  status=$?
+  retries=0
+  if [ -s "$log" ]; then
+    cat "$log"
+    retries=$(wc -l <"$log")
+  fi
+  if [ "$status" -eq 0 ]; then outcome=passed; else outcome=failed; fi
+  say "tests $outcome, $retries runs retried after Wine ended them before their first line"
+  return "$status"
+}
 
 test_leg() {
   if ! have i686-w64-mingw32-g++-posix || ! have wine; then

@@ -8,7 +8,7 @@ import pytest
 
 from conftest import ON_WINDOWS_BUILD, SANITIZED, program_path, run_command, with_memory_limit
 from test_lzw_archive import compress
-from test_murkle import DBE_HEADER
+from test_murkle import sample_raw
 from test_uakm_pack import pack, said, unpack
 from test_uakm_pictures_pack import HEIGHT, RAW, WIDTH, dbe, picture_file, unpack_pictures
 
@@ -45,3 +45,14 @@ def test_a_png_declaring_a_huge_picture_is_refused_before_any_pixel_is_decoded(r
     assert said(result, "title.dbe", "not packed", f"{HUGE_SIDE} x {HUGE_SIDE} pixels",
                 f"{WIDTH} x {HEIGHT} was recorded"), result.stderr
     assert os.listdir(workdir / "packed") == [unpacked.entry("other.dbe")["path"]]
+
+
+def test_a_header_hint_no_png_can_hold_leaves_the_size_to_the_guess(run, workdir):
+    raw = sample_raw(20000)
+    header = b"DB" + struct.pack("<HH", 1, 20000) + bytes(10)
+    unpacked = unpack(run, workdir, {"tall.dbe": header + compress(raw)}, "--pictures")
+    picture = unpacked.entry("tall.dbe")["members"][0]["picture"]
+    assert picture["sizeSource"] == "guess"
+    assert picture["width"] * picture["height"] - picture["padding"] == len(raw)
+    assert max(picture["width"], picture["height"]) <= 16384
+    assert picture_file(unpacked, "tall.dbe").is_file()

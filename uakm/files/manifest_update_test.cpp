@@ -118,6 +118,29 @@ TEST_F(ManifestUpdateTest, AUsersFileOfTheOldDraftNameIsLeftAlone) {
   EXPECT_EQ(Manifest::parse(manifestText()).entries().size(), 1u);
 }
 
+// The new manifest cannot take the old one's place when a folder has taken
+// it meanwhile: the failure is said, and neither the draft nor the store of
+// entries that a reordering update writes is left.
+TEST_F(ManifestUpdateTest, AManifestThatCannotTakeItsPlaceLeavesNothingBehind) {
+  for (const bool reordered : {false, true}) {
+    SCOPED_TRACE(reordered ? "reordered" : "appended");
+    writeOldManifest(entriesFor({{"A.DBE", 1}}));
+    {
+      ManifestUpdate update(folder_);
+      update.add(entryFor(reordered ? "A.DBE" : "B.DBE", 2));
+      update.add(entryFor("C.DBE", 3));
+      fs::remove(folder_ / kManifestName);
+      fs::create_directories(folder_ / kManifestName / "in the way");
+      const auto failure = update.finish();
+      ASSERT_TRUE(failure);
+      EXPECT_NE(failure->find("cannot be written"), std::string::npos) << *failure;
+    }
+    EXPECT_TRUE(fs::is_directory(folder_ / kManifestName / "in the way"));
+    expectNoDraftLeft();
+    fs::remove_all(folder_ / kManifestName);
+  }
+}
+
 TEST_F(ManifestUpdateTest, AnUnfinishedUpdateLeavesNoDraft) {
   writeOldManifest(entriesFor({{"A.DBE", 1}}));
   const std::string old = manifestText();

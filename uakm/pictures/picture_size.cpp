@@ -53,7 +53,9 @@ std::optional<PictureSize> sizeFromHeader(std::span<const std::uint8_t> header, 
   for (std::size_t offset = 2; offset + 4 <= formats::kDbeHeaderSize; offset += 2) {
     const std::uint32_t width = formats::littleEndian16(&header[offset]);
     const std::uint32_t height = formats::littleEndian16(&header[offset + 2]);
-    if (std::uint64_t{width} * height == rawSize) return PictureSize{width, height, 0, SizeSource::header};
+    // A pair that no PNG could show is passed over, as a guess would be.
+    const bool fitsAPng = width <= platform::kMaxPngSide && height <= platform::kMaxPngSide;
+    if (std::uint64_t{width} * height == rawSize && fitsAPng) return PictureSize{width, height, 0, SizeSource::header};
   }
   return std::nullopt;
 }

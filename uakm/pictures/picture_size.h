@@ -45,8 +45,9 @@ inline constexpr std::uint32_t kTallestGuess = 16384;  // the most a PNG of ours
 
 // The DBE header's hint: the first two neighbouring 16-bit little-endian
 // values among its bytes 2 to 15 (at offsets 2 and 4, 4 and 6, ... 12 and
-// 14) whose product is `rawSize`; the first is the width, the second the
-// height. None when the header is shorter than 16 bytes or no pair fits.
+// 14) whose product is `rawSize` and neither of which is beyond what a PNG
+// may hold; the first is the width, the second the height. None when the
+// header is shorter than 16 bytes or no pair fits.
 std::optional<PictureSize> sizeFromHeader(std::span<const std::uint8_t> header, std::uint64_t rawSize);
 
 // A width chosen for the picture (0 is taken as 1): as many rows as the

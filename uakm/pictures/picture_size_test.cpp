@@ -40,6 +40,8 @@ TEST(PictureSize, TakesTheFirstFittingPairOfTheHeader) {
       {"no fitting pair", {320, 201, 199, 320}, 64000, std::nullopt},
       {"odd offsets do not count", {10 << 8, 20 << 8}, 10 * 20, std::nullopt},
       {"nothing for an empty RAW", {0, 0, 0}, 0, std::nullopt},
+      {"a side no PNG can hold", {1, 20000}, 20000, std::nullopt},
+      {"passed over for a later pair", {20000, 1, 100, 200}, 20000, {{100, 200}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -131,6 +133,14 @@ TEST(PictureSize, GuessesNoPictureTallerThanAPngMayBe) {
   const PictureSize padded = guessSize(stripes);
   EXPECT_LE(padded.height, kTallestGuess);
   EXPECT_EQ(padded.rawSize(), stripes.size());
+}
+
+TEST(PictureSize, AHintNoPngCanHoldLeavesTheSizeToTheGuess) {
+  const auto screen = test_screens::makeScreen(test_screens::Kind::sprites, 160, 125, 28);
+  const Bytes header = dbeHeader({1, 20000});
+  EXPECT_EQ(findPictureSize(screen.pixels, header), guessSize(screen.pixels));
+  EXPECT_EQ(findPictureSize(screen.pixels, header).source, SizeSource::guess);
+  EXPECT_EQ(findPictureSize(screen.pixels, header).width, 160u);
 }
 
 TEST(PictureSize, PrefersTheGivenWidthThenTheHeaderThenTheGuess) {

@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Runs a program of the Windows build under Wine, as the tests' emulator:
+wine_retry.py WINE PROGRAM ARGS...
+
+Wine on a loaded machine now and then ends a program before its first line.
+Such a run, and only such a run (it ended within RETRY_SECONDS, printed
+nothing on either stream and failed), is started once more. Each retry is
+added to the file named by UAKM_WINE_RETRY_LOG, with the test it belonged
+to, for the leg to show and count (not on standard error, which the tests
+compare): an intermittent fault in Windows-only code still shows."""
+import os
+import subprocess
+import sys
+import time
+
+RETRY_SECONDS = 0.5
+
+
+def run(command):
+    began = time.monotonic()
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    return done, time.monotonic() - began
+
+
+def ended_at_once(done, seconds):
+    return done.returncode != 0 and seconds < RETRY_SECONDS and not done.stdout and not done.stderr
+
+
+def note_retry(command, done, seconds):
+    test = os.environ.get("PYTEST_CURRENT_TEST", "").removesuffix(" (call)") or " ".join(command[1:])
+    line = f"Wine retry: {test}: ended after {seconds:.2f} s with status {done.returncode}, printing nothing\n"
+    log = os.environ.get("UAKM_WINE_RETRY_LOG")
+    if log:
+        with open(log, "a", encoding="utf-8") as file:
+            file.write(line)
+
+
+def main():
+    command = sys.argv[1:]
+    done, seconds = run(command)
+    if ended_at_once(done, seconds):
+        note_retry(command, done, seconds)
+        done, seconds = run(command)
+    sys.stdout.buffer.write(done.stdout)
+    sys.stderr.buffer.write(done.stderr)
+    return done.returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())
