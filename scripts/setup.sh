@@ -12,11 +12,12 @@
 set -u
 
 # Building the programs and the demo: the compiler and CMake, the header-only
-# CLI11 and nlohmann-json, OpenSSL's SHA-256 and libspng's PNG (found
-# through pkg-config).
-build_and_demo="g++ cmake make pkg-config libcli11-dev nlohmann-json3-dev libssl-dev libspng-dev"
-# The Linux leg of the tests; Pillow reads back the pictures uakm writes.
-linux_leg="libgtest-dev python3 python3-pytest python3-pil"
+# CLI11, nlohmann-json and Boost (Beast and Asio, for the viewer), OpenSSL's
+# SHA-256 and libspng's PNG (found through pkg-config).
+build_and_demo="g++ cmake make pkg-config libcli11-dev nlohmann-json3-dev libboost-dev libssl-dev libspng-dev"
+# The Linux leg of the tests; Pillow reads back the pictures uakm writes;
+# Selenium drives headless Chromium through the viewer's page.
+linux_leg="libgtest-dev python3 python3-pytest python3-pil python3-selenium chromium chromium-driver"
 # The Windows legs: both MinGW-w64 cross compilers, 64-bit and 32-bit Wine,
 # QEMU, through which 32-bit programs start where the kernel cannot, and
 # pefile, which reads the version resources of the zip's programs.

@@ -17,8 +17,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 SETUP = os.path.join(ROOT, "scripts", "setup.sh")
 
 DEMO_PACKAGES = ["g++", "cmake", "make", "pkg-config", "libcli11-dev", "nlohmann-json3-dev",
-                 "libssl-dev", "libspng-dev"]
-TEST_ONLY_PACKAGES = ["libgtest-dev", "python3-pytest", "g++-mingw-w64-i686-posix", "wine32:i386",
+                 "libboost-dev", "libssl-dev", "libspng-dev"]
+TEST_ONLY_PACKAGES = ["libgtest-dev", "python3-pytest", "python3-selenium", "chromium", "chromium-driver",
+                      "g++-mingw-w64-i686-posix", "wine32:i386",
                       "qemu-user", "python3-pefile", "clang-14"]
 
 # Each stand-in logs "name arguments" to $FAKE_LOG.
