@@ -1,4 +1,5 @@
-// What pack reads from the user: arbitrary bytes as a palette file, and,
+// What pack reads from the user: arbitrary bytes as a palette file, the
+// same bytes as a file or member among a game's that may be a palette, and,
 // when the system's decoder takes them as a PNG, its palette and its pixels
 // mapped back to RAW bytes, with the grey ramp and with its own palette.
 // A picture is mapped or refused for its colours alone, each byte it gives
@@ -11,6 +12,7 @@
 #include "fuzz_target.h"
 #include "platform/png_image.h"
 #include "uakm/pictures/palette_file.h"
+#include "uakm/pictures/palette_recognition.h"
 #include "uakm/pictures/raw_from_picture.h"
 
 namespace {
@@ -27,6 +29,21 @@ void requirePaletteReadOrRefused(std::span<const std::uint8_t> bytes) {
   if (!read.palette) return;
   require(read.colours >= 1 && read.colours <= kPaletteColours, "a palette has 1 to 256 colours");
   require(paletteFromHex(paletteToHex(*read.palette)) == read.palette, "a palette travels through hex unchanged");
+}
+
+void requirePaletteFoundOrNot(std::span<const std::uint8_t> bytes) {
+  const auto found = recognisePalette(bytes);
+  if (!found) return;
+  require(mayBePalette(bytes), "only what may be a palette is found to be one");
+  require(found->distinctColours >= 1 && found->distinctColours <= kPaletteColours, "a palette has 1 to 256 colours");
+  if (found->form == PaletteForm::vgaRgb) {
+    require(bytes.size() == 3 * kPaletteColours && std::ranges::all_of(bytes, [](std::uint8_t b) { return b <= 64; }),
+            "a VGA palette is 768 bytes of at most 64");
+    require(found->distinctColours >= kFewestFoundColours, "a flat block is no palette");
+  } else {
+    require(found->form == PaletteForm::jasc || found->form == PaletteForm::gimp, "a found palette has a form");
+    require(readPaletteFile(bytes).palette == found->colours, "palette text is read as a palette file reads it");
+  }
 }
 
 bool showsEveryPixel(const RawFromPicture& result, const PictureData& picture, const Palette& palette) {
@@ -77,6 +94,7 @@ void requirePictureMapped(const platform::DecodedPng& png) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   requirePaletteReadOrRefused(bytes);
+  requirePaletteFoundOrNot(bytes);
   const platform::PngResult decoded = platform::decodePng(bytes);
   if (decoded.picture) requirePictureMapped(*decoded.picture);
   return 0;

@@ -4,6 +4,7 @@
 
 #include "platform/handmade_png.h"
 #include "platform/png_image.h"
+#include "uakm/pictures/test_palettes.h"
 #include "uakm/pictures/test_screens.h"
 
 namespace fuzz {
@@ -67,6 +68,10 @@ std::vector<Bytes> pngFiles() {
 std::vector<Bytes> pictureInputSeeds() {
   std::vector<Bytes> seeds = paletteFiles();
   for (Bytes& file : pngFiles()) seeds.push_back(std::move(file));
+  // Palettes and 768-byte blocks that are none, for the palette finder: one of each kind.
+  for (auto& block : uakm::pictures::test_palettes::generatedSet()) {
+    if (block.name.ends_with(" #1")) seeds.push_back(std::move(block.bytes));
+  }
   return seeds;
 }
 

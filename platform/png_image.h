@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/rgb.h"
+
 namespace platform {
 
-struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
+using Rgb = formats::Rgb;
 
 // Larger pictures are refused, read or written, so that hostile input cannot
 // make a reader allocate without bound.

@@ -40,6 +40,19 @@ def sample_ap():
     return struct.pack(f"<H{count}i", count, *offsets) + b"".join(members)
 
 
+def sample_palette():
+    """A 6-bit VGA palette as a game keeps one: 768 bytes, black first, then
+    sixteen ramps of sixteen colours each, from dark to a colour of their own."""
+    ends = [(63, 16, 8), (8, 40, 63), (60, 52, 12), (20, 58, 24), (50, 20, 56), (63, 63, 63), (40, 28, 16),
+            (12, 60, 56), (63, 36, 0), (32, 32, 48), (56, 8, 32), (24, 40, 8), (48, 48, 36), (0, 24, 40),
+            (63, 44, 44), (36, 16, 8)]
+    values = []
+    for end in ends:
+        values += [channel * (step + 1) // 16 for step in range(16) for channel in end]
+    values[0:3] = [0, 0, 0]
+    return bytes(values)
+
+
 def sample_picture(width=96, height=64):
     """8-bit pixels: a diagonal ramp with a bright disc in the middle."""
     pixels = bytearray()
@@ -64,6 +77,7 @@ def main():
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent
     (folder / "sample.txt").write_bytes(sample_text())
     (folder / "sample.ap").write_bytes(sample_ap())
+    (folder / "sample.pal").write_bytes(sample_palette())
     if len(sys.argv) > 2:
         (folder / "sample.dbe").write_bytes(sample_dbe(sys.argv[2]))
 

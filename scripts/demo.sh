@@ -48,6 +48,17 @@ step "uakm unpack --pictures: the DBE file's graphics as a PNG that any image ed
 cmp sample.raw pictures/sample.dbe.raw &&
   echo "the picture is $(pwd)/pictures/sample.dbe.png, beside its RAW file; open it in an image editor"
 
+step "uakm list --palettes: a palette among the game's files, found by its content"
+mkdir game && cp "$samples/sample.pal" "$samples/sample.dbe" game/
+"$bin/uakm" list --palettes game
+step "uakm unpack --pictures: each picture takes the palette found nearest to it"
+"$bin/uakm" unpack --pictures -C found game
+step "uakm picture: lay out one picture again with a width of its own"
+"$bin/uakm" picture --width 48 found/game/sample.dbe.png
+"$bin/uakm" pack -C found-packed found >/dev/null
+cmp game/sample.dbe found-packed/game/sample.dbe &&
+  echo "the RAW file stayed as it was: pack still gives sample.dbe back byte for byte"
+
 step "uakm pack: nothing edited yet, so every file comes back byte for byte"
 "$bin/uakm" pack -C repacked unpacked
 cmp sample.ap repacked/sample.ap && cmp sample.dbe repacked/sample.dbe && cmp sample.lzw repacked/sample.lzw &&

@@ -134,7 +134,7 @@ def test_a_palette_file_picked_redraws_the_picture(browser, viewed_game, tmp_pat
     path, width, height = PICTURES[1]
     open_card(browser, path + "#0")
     browser.find_element(By.ID, "palette-file").send_keys(str(palette_file))
-    wait_until(browser, lambda d: d.find_element(By.ID, "picture").get_attribute("data-palette") == "file:warm.pal",
+    wait_until(browser, lambda d: d.find_element(By.ID, "picture").get_attribute("data-palette") == "picked:0",
                "the palette file used")
     drawn = canvas_pixels(browser, browser.find_element(By.ID, "picture"))
     assert drawn == expected_pixels(picture_raw(width, height), width, WARM)

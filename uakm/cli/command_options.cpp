@@ -47,6 +47,8 @@ void addReadingCommand(CLI::App& app, CommandRun& chosen, const std::string& nam
   if (showsPictures) {
     addPicturesFlag(*command, options->pictures,
                     "Show the width and height of each DBE file's picture, and how they were found");
+    command->add_flag("--palettes", options->palettes,
+                      "List the palettes found among the files and their members, in place of the members");
   }
   addFormatOption(*command, options->format);
   addPathsArgument(*command, options->paths);

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   uakm::addVerifyCommand(app, chosen);
   uakm::addUnpackCommand(app, chosen);
   uakm::addPackCommand(app, chosen);
+  uakm::addPictureCommand(app, chosen);
   uakm::addViewCommand(app, chosen);
 
   int status = uakm::werePathsDropped(app, arguments) ? uakm::handleDroppedPaths(arguments)

@@ -74,6 +74,32 @@ void addPackCommand(CLI::App& app, CommandRun& chosen) {
   command->callback([options, &chosen] { chosen = [options] { return runPack(*options); }; });
 }
 
+void addPictureCommand(CLI::App& app, CommandRun& chosen) {
+  auto options = std::make_shared<PictureOptions>();
+  CLI::App* command =
+      app.add_subcommand("picture", "Lay out pictures that unpack --pictures wrote again, each on its own");
+  command
+      ->add_option_function<std::uint32_t>(
+          "--width", [options](std::uint32_t width) { options->choice.width = width; }, "The picture's width, in pixels")
+      ->type_name("N")
+      ->check(CLI::Range(std::uint32_t{1}, pictures::kWidestGuess));
+  command
+      ->add_option_function<std::string>(
+          "--palette",
+          [options](const std::string& text) { options->choice.palette = PaletteChoice::fromText(text); },
+          "Its palette: a palette FILE, grey, or found:WHERE as `uakm list --palettes` shows it")
+      ->type_name("FILE|grey|found:WHERE");
+  command->add_option("PNG", options->pngs, "Pictures in a folder that unpack --pictures wrote")
+      ->type_name("")
+      ->required();
+  command->callback([options, &chosen] {
+    if (!options->choice.width && !options->choice.palette) {
+      throw CLI::ValidationError("picture", "give --width, --palette or both");
+    }
+    chosen = [options] { return runPicture(*options); };
+  });
+}
+
 void addViewCommand(CLI::App& app, CommandRun& chosen) {
   auto options = std::make_shared<viewer::ViewOptions>();
   CLI::App* command = app.add_subcommand(

@@ -7,5 +7,7 @@
 
 #include "uakm/commands/list_command.h"
 #include "uakm/commands/pack_command.h"
+#include "uakm/commands/palette_listing.h"
+#include "uakm/commands/picture_command.h"
 #include "uakm/commands/unpack_command.h"
 #include "uakm/commands/verify_command.h"

@@ -8,12 +8,13 @@ namespace uakm {
 namespace {
 
 ReportedInput readForReport(const InputFile& file, const ReadOptions& options) {
-  ReportedInput read{readInput(file, options.format), {}, {}};
+  ReportedInput read{readInput(file, options.format), {}, {}, {}};
   const FileImage& image = read.input.image;
   const bool pictures = options.pictures && read.input.state == ReadInput::State::read && image.format == Format::dbe;
   for (Member& member : read.input.image.members) {
     read.unpackedSizes.push_back(member.content.size());
     if (pictures) read.pictureSizes.push_back(pictures::findPictureSize(member.content, image.layout.header));
+    if (pictures && options.json) read.widthCandidates.push_back(pictures::widthCandidates(member.content));
     Bytes().swap(member.content);
   }
   return read;

@@ -26,6 +26,7 @@ struct ReadOptions {
   std::optional<Format> format;    // --format: forces it for the files named
   bool json = false;
   bool pictures = false;  // list --pictures: the size of each DBE file's picture
+  bool palettes = false;  // list --palettes: the palettes found, in place of the members
 };
 
 // A file found in a folder that is not recognised is passed over in silence.
@@ -51,6 +52,8 @@ struct ReportedInput {
   ReadInput input;
   std::vector<std::uint64_t> unpackedSizes;
   std::vector<pictures::PictureSize> pictureSizes;  // one per member, or none
+  // With --pictures --json, the guess's best widths for each picture.
+  std::vector<std::vector<pictures::WidthCandidate>> widthCandidates;
 };
 
 // A command that reads every input, writes nothing, and reports each in

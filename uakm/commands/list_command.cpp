@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "uakm/commands/input_json.h"
+#include "uakm/commands/palette_listing.h"
 #include "uakm/console/console_output.h"
 #include "uakm/console/wording.h"
 #include "uakm/utilities/latin1_text.h"
@@ -50,6 +51,13 @@ nlohmann::json membersJson(const ReportedInput& listed) {
         {"damaged", all[i].damaged},
     });
     if (i < listed.pictureSizes.size()) members.back()["picture"] = pictureSizeJson(listed.pictureSizes[i]);
+    if (i < listed.widthCandidates.size()) {
+      nlohmann::json candidates = nlohmann::json::array();
+      for (const pictures::WidthCandidate& candidate : listed.widthCandidates[i]) {
+        candidates.push_back({{"width", candidate.width}, {"score", candidate.score}});
+      }
+      members.back()["picture"]["widthCandidates"] = std::move(candidates);
+    }
   }
   return members;
 }
@@ -90,6 +98,6 @@ class Lister : public ReadingCommand {
 
 }  // namespace
 
-int runList(const ReadOptions& options) { return Lister(options).run(); }
+int runList(const ReadOptions& options) { return options.palettes ? listPalettes(options) : Lister(options).run(); }
 
 }  // namespace uakm

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "uakm/commands/input_outline.h"
+#include "uakm/commands/unpack_pictures.h"
 #include "uakm/console/console_output.h"
 #include "uakm/console/progress_display.h"
 #include "uakm/console/wording.h"
 #include "uakm/files/manifest_update.h"
 #include "uakm/files/output_folder.h"
 #include "uakm/files/output_naming.h"
-#include "uakm/files/palette_loading.h"
-#include "uakm/files/picture_output.h"
+#include "uakm/files/palette_search.h"
 #include "uakm/files/unpack_plan.h"
 #include "uakm/manifest/describe_input.h"
 
@@ -28,6 +28,8 @@ struct InputOutcome {
   std::uint64_t bytes = 0;
   std::size_t problems = 0;
   std::optional<ManifestEntry> manifestEntry;
+  std::vector<FoundPalette> palettes;      // among this input
+  std::optional<WaitingPictures> waiting;  // its pictures, made after every input is read
 };
 
 struct UnpackTotals {
@@ -55,13 +57,15 @@ struct UnpackTotals {
 
 class Unpacker {
  public:
-  Unpacker(const UnpackOptions& options, std::optional<PictureSettings> pictures)
+  explicit Unpacker(const UnpackOptions& options)
       : options_(options),
-        pictures_(std::move(pictures)),
         output_(options.outputFolder, options.force),
-        inputs_(collectInputs(options.paths, output_.path())) {}
+        inputs_(collectInputs(options.paths, output_.path())) {
+    if (options.pictures) pictures_.emplace(options, output_);
+  }
 
   int run() {
+    if (pictures_ && !pictures_->prepare()) return 1;
     for (const std::string& error : inputs_.errors) console().err(error);
     if (const auto failure = output_.make()) {
       console().err(*failure);
@@ -78,6 +82,7 @@ class Unpacker {
           [&](const InputFile&, InputOutcome& outcome) { report(outcome); });
       progress_ = nullptr;
     }
+    if (pictures_) makePictures(manifest);
     manifest_ = nullptr;
     if (const auto failure = manifest.finish()) {
       console().err(*failure);
@@ -100,6 +105,7 @@ class Unpacker {
     InputOutcome outcome;
     // Read even when it clashes: a file that is passed over clashes with nothing.
     const ReadInput input = readInput(file, options_.format);
+    if (pictures_ && pictures_->findsPalettes()) outcome.palettes = palettesIn(file, input);
     if (!isPassedOver(file, input)) {
       outcome.attempted = true;
       if (clashes_[index]) {
@@ -124,24 +130,24 @@ class Unpacker {
       outcome.warnings.push_back(file.shownPath + ": not unpacked: " + *obstacle);
       return;
     }
-    std::vector<std::optional<PictureRecord>> pictures(pictureFiles.size());
-    outcome.written =
-        writeMembers(file, image, plan, outcome) && writePictures(file, image, pictureFiles, pictures, outcome);
+    outcome.written = writeMembers(file, image, plan, outcome);
+    if (outcome.written && !pictureFiles.empty()) {
+      outcome.waiting = WaitingPictures{file.shownPath, file.relativePath, image.layout.header, plan.memberFiles,
+                                        pictureFiles};
+    }
     for (const Problem& problem : image.problems) {
       outcome.warnings.push_back(file.shownPath + ": " + describeProblem(image, problem));
     }
-    const std::size_t missingPictures =
-        outcome.written ? std::ranges::count_if(pictures, [](const auto& picture) { return !picture; }) : 0;
-    outcome.problems = image.problems.size() + missingPictures;
-    outcome.sound = outcome.written && image.sound() && missingPictures == 0;
+    outcome.problems = image.problems.size();
+    outcome.sound = outcome.written && image.sound();
     outcome.members = image.members.size();
     if (!outcome.written) return;
-    outcome.manifestEntry = describeInput(image, file.relativePath, plan.memberFiles, pictures);
+    outcome.manifestEntry = describeInput(image, file.relativePath, plan.memberFiles, {});
     const std::string written = outcome.members == 0 ? "nothing written"
                                                      : counted(outcome.bytes, "byte") + " written to " +
                                                            output_.shown(plan.outputPath);
     outcome.results.push_back(file.shownPath + ": " + std::string(formatTitle(image.format)) + ", " +
-                              counted(outcome.members, "member") + ", " + written + picturesText(pictures));
+                              counted(outcome.members, "member") + ", " + written);
   }
 
   // The PNG beside each member file of a DBE file, when pictures are asked for.
@@ -150,26 +156,6 @@ class Unpacker {
     if (!pictures_ || image.format != Format::dbe) return files;
     for (const std::string& memberFile : plan.memberFiles) files.push_back(pictureFileOf(memberFile));
     return files;
-  }
-
-  // A picture that no PNG can show is left out with a warning; a picture that
-  // cannot be written stops the input as a member would.
-  bool writePictures(const InputFile& file, const FileImage& image, const std::vector<std::string>& pictureFiles,
-                     std::vector<std::optional<PictureRecord>>& pictures, InputOutcome& outcome) {
-    for (std::size_t i = 0; i < pictureFiles.size(); ++i) {
-      MadePicture made = makePicture(image.members[i].content, image.layout.header, *pictures_, pictureFiles[i]);
-      if (!made.png) {
-        outcome.warnings.push_back(file.shownPath + ": no picture written: " + made.error);
-        continue;
-      }
-      if (const std::optional<std::string> error = output_.write(pictureFiles[i], *made.png)) {
-        outcome.warnings.push_back(file.shownPath + ": cannot write " + output_.shown(pictureFiles[i]) + ": " +
-                                   *error);
-        return false;
-      }
-      pictures[i] = std::move(made.record);
-    }
-    return true;
   }
 
   // "; picture 320 x 200 (header) in DIR/PIC.DBE.png" for each picture written.
@@ -204,42 +190,66 @@ class Unpacker {
 
   void report(InputOutcome& outcome) {
     for (const std::string& line : outcome.warnings) console().err(line);
-    for (const std::string& line : outcome.results) console().out(line);
+    if (pictures_) {
+      pictures_->notePalettes(std::move(outcome.palettes));
+      // Said once the pictures are made, each input's lines in their place.
+      for (std::string& line : outcome.results) heldLines_.push_back({std::move(line), std::nullopt});
+      if (outcome.waiting) {
+        heldLines_.back().waiting = waiting_.size();
+        waiting_.push_back(std::move(*outcome.waiting));
+        waitingEntries_.push_back(*outcome.manifestEntry);
+      }
+    } else {
+      for (const std::string& line : outcome.results) console().out(line);
+    }
     if (!outcome.attempted) return;
     totals_.add(outcome);
     if (outcome.manifestEntry) manifest_->add(*outcome.manifestEntry);
   }
 
+  // Each input with pictures gets its entry again, pictures recorded, in
+  // the place of the one added before.
+  void makePictures(ManifestUpdate& manifest) {
+    const std::vector<MadePictures> made = pictures_->make(waiting_, options_.jobs);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      for (const std::string& line : made[i].warnings) console().err(line);
+      const auto missing = static_cast<std::size_t>(std::ranges::count(made[i].records, std::nullopt));
+      totals_.problems += missing;
+      totals_.allWell = totals_.allWell && missing == 0;
+      nlohmann::json& members = waitingEntries_[i].json["members"];
+      for (std::size_t m = 0; m < made[i].records.size(); ++m) {
+        if (made[i].records[m]) members[m]["picture"] = pictureRecordToJson(*made[i].records[m]);
+      }
+      manifest.add(waitingEntries_[i]);
+    }
+    for (const HeldLine& line : heldLines_) {
+      console().out(line.waiting ? line.text + picturesText(made[*line.waiting].records) : line.text);
+    }
+    for (const std::string& line : pictures_->paletteLines()) console().out(line);
+  }
+
+  struct HeldLine {
+    std::string text;
+    std::optional<std::size_t> waiting;  // the pictures whose places it gains
+  };
+
   const UnpackOptions& options_;
-  const std::optional<PictureSettings> pictures_;  // --pictures
   OutputFolder output_;
+  std::optional<UnpackPictures> pictures_;  // --pictures
   const InputList inputs_;
   std::vector<std::optional<OutputClash>> clashes_;
   ProgressDisplay* progress_ = nullptr;
   UnpackTotals totals_;
   ManifestUpdate* manifest_ = nullptr;
+  std::vector<WaitingPictures> waiting_;
+  std::vector<ManifestEntry> waitingEntries_;  // of the inputs waiting_ has, in its order
+  std::vector<HeldLine> heldLines_;
 };
-
-// The palette file is read before anything is written: one that is refused
-// stops the run. False then, and the reason is said.
-bool choosePictureSettings(const UnpackOptions& options, std::optional<PictureSettings>& settings) {
-  settings = PictureSettings{options.width, pictures::greyRamp()};
-  if (!options.paletteFile) return true;
-  const LoadedPalette loaded = loadPaletteFile(*options.paletteFile);
-  if (!loaded.palette) {
-    console().err(loaded.error);
-    return false;
-  }
-  settings->palette = *loaded.palette;
-  return true;
-}
 
 }  // namespace
 
 int runUnpack(const UnpackOptions& options) {
-  std::optional<PictureSettings> pictures;
-  if (options.pictures && !choosePictureSettings(options, pictures)) return 1;
-  return Unpacker(options, std::move(pictures)).run();
+  return Unpacker(options).run();
 }
 
 }  // namespace uakm

@@ -61,6 +61,8 @@ ReadInput readInput(const InputFile& input, std::optional<Format> forced) {
   }
   const std::span<const std::uint8_t> bytes(buffer.data(), *length);
   result.size = bytes.size();
+  // A palette's bytes may look like a game format by chance, so it is looked for either way.
+  if (pictures::mayBePalette(bytes)) result.palette = pictures::recognisePalette(bytes);
   const std::optional<Format> format = input.named && forced ? forced : recognise(bytes);
   if (!format) {
     result.state = ReadInput::State::notRecognised;

@@ -8,6 +8,7 @@
 
 #include "uakm/core/file_image.h"
 #include "uakm/files/input_walk.h"
+#include "uakm/pictures/palette_recognition.h"
 
 namespace uakm {
 
@@ -17,6 +18,8 @@ struct ReadInput {
   FileImage image;         // when read
   std::uint64_t size = 0;  // of the file, in bytes
   std::string error;       // when unreadable: why
+  // The palette the file itself is, if it is one (recognised or not).
+  std::optional<pictures::RecognisedPalette> palette;
 };
 
 // The bytes of the file at `location`, or nothing and `error` says why.

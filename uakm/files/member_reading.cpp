@@ -5,6 +5,7 @@
 #include "platform/png_image.h"
 #include "platform/sha256.h"
 #include "uakm/files/input_reading.h"
+#include "uakm/files/picture_change.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/member_source.h"
 #include "uakm/pictures/raw_from_picture.h"
@@ -78,10 +79,18 @@ MemberReading readMember(const fs::path& unpackedFolder, const ManifestMember& m
   const bool rawUnchanged = member.sha256 == rawSha256;
   if (!member.picture) return {std::move(raw.bytes), rawUnchanged, {}, {}};
 
-  const NamedFile png = readNamedFile(unpackedFolder, "picture", member.picture->file);
+  NamedFile png = readNamedFile(unpackedFolder, "picture", member.picture->file);
   if (!png.bytes && !png.missing) return refused(png.refusal);
-  const std::optional<std::string> pngSha256 =
-      png.bytes ? std::optional(platform::sha256Hex(*png.bytes)) : std::nullopt;
+  std::optional<std::string> pngSha256 = png.bytes ? std::optional(platform::sha256Hex(*png.bytes)) : std::nullopt;
+  if (pngSha256 != member.picture->sha256) {
+    // A change by `uakm picture` cut short after its manifest was written.
+    NamedFile pending =
+        readNamedFile(unpackedFolder, "picture", member.picture->file + std::string(kPendingPictureSuffix));
+    if (pending.bytes && platform::sha256Hex(*pending.bytes) == member.picture->sha256) {
+      png = std::move(pending);
+      pngSha256 = member.picture->sha256;
+    }
+  }
   switch (memberSource(member, rawSha256, pngSha256)) {
     case MemberSource::file:
       return {std::move(raw.bytes), rawUnchanged, {}, {}};

@@ -9,21 +9,28 @@
 
 namespace uakm {
 
+static_assert(pictures::kTallestGuess == platform::kMaxPngSide, "a guessed picture must fit a PNG");
+
 MadePicture makePicture(std::span<const std::uint8_t> raw, std::span<const std::uint8_t> dbeHeader,
                         const PictureSettings& settings, const std::string& file) {
+  return drawPicture(raw, pictures::findPictureSize(raw, dbeHeader, settings.width), settings.palette,
+                     settings.paletteSource, file);
+}
+
+MadePicture drawPicture(std::span<const std::uint8_t> raw, const pictures::PictureSize& size,
+                        const pictures::Palette& palette, const PaletteSource& source, const std::string& file) {
   MadePicture made;
   made.record.file = file;
-  made.record.size = pictures::findPictureSize(raw, dbeHeader, settings.width);
-  made.record.palette = settings.palette;
-  const pictures::PictureSize& size = made.record.size;
+  made.record.size = size;
+  made.record.palette = palette;
+  made.record.paletteSource = source;
   if (size.width > platform::kMaxPngSide || size.height > platform::kMaxPngSide) {
     made.error = "a picture of " + sizeText(size) + " would have more than " +
                  std::to_string(platform::kMaxPngSide) + " pixels on a side";
     return made;
   }
   try {
-    made.png = platform::encodeIndexedPng(size.width, size.height, settings.palette,
-                                          pictures::pictureIndices(raw, size));
+    made.png = platform::encodeIndexedPng(size.width, size.height, palette, pictures::pictureIndices(raw, size));
   } catch (const std::exception& failure) {
     made.error = failure.what();
     return made;

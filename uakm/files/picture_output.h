@@ -17,6 +17,7 @@ namespace uakm {
 struct PictureSettings {
   std::optional<std::uint32_t> width;  // --width, else the header's hint or a guess
   pictures::Palette palette = pictures::greyRamp();
+  PaletteSource paletteSource;
 };
 
 struct MadePicture {
@@ -29,5 +30,9 @@ struct MadePicture {
 // width given, the DBE header's hint, or a guess (in that order).
 MadePicture makePicture(std::span<const std::uint8_t> raw, std::span<const std::uint8_t> dbeHeader,
                         const PictureSettings& settings, const std::string& file);
+
+// The same at a size and palette already decided.
+MadePicture drawPicture(std::span<const std::uint8_t> raw, const pictures::PictureSize& size,
+                        const pictures::Palette& palette, const PaletteSource& source, const std::string& file);
 
 }  // namespace uakm

@@ -1,5 +1,6 @@
 #include "uakm/manifest/picture_record.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace uakm {
@@ -14,7 +15,38 @@ std::uint32_t side(const JsonFields& fields, const char* key) {
   return static_cast<std::uint32_t>(value);
 }
 
+constexpr std::string_view kSourceKinds[] = {"given", "found", "grey"};
+
+nlohmann::json sourceToJson(const PaletteSource& source) {
+  nlohmann::json json = {{"kind", std::string(paletteSourceKindName(source.kind))}};
+  if (!source.where.empty()) json["where"] = source.where;
+  json["chosen"] = source.chosen;
+  return json;
+}
+
+PaletteSource readSource(const JsonFields& fields) {
+  PaletteSource source;
+  const std::string kind = fields.text("kind");
+  const auto named = std::ranges::find(kSourceKinds, kind);
+  if (named == std::end(kSourceKinds)) fields.wrong("kind", "\"given\", \"found\" or \"grey\"");
+  source.kind = static_cast<PaletteSource::Kind>(named - std::begin(kSourceKinds));
+  source.where = fields.optionalText("where").value_or("");
+  source.chosen = fields.optionalFlag("chosen").value_or(false);
+  return source;
+}
+
 }  // namespace
+
+std::string_view paletteSourceKindName(PaletteSource::Kind kind) { return kSourceKinds[static_cast<std::size_t>(kind)]; }
+
+std::string paletteSourceText(const PaletteSource& source) {
+  switch (source.kind) {
+    case PaletteSource::Kind::given: return "given " + source.where;
+    case PaletteSource::Kind::found: return "found:" + source.where;
+    case PaletteSource::Kind::grey: break;
+  }
+  return "grey";
+}
 
 nlohmann::json pictureRecordToJson(const PictureRecord& record) {
   nlohmann::json json;
@@ -25,6 +57,7 @@ nlohmann::json pictureRecordToJson(const PictureRecord& record) {
   json["padding"] = record.size.padding;
   json["sizeSource"] = std::string(pictures::sizeSourceName(record.size.source));
   json["palette"] = pictures::paletteToHex(record.palette);
+  if (record.paletteSource) json["paletteSource"] = sourceToJson(*record.paletteSource);
   return json;
 }
 
@@ -49,6 +82,8 @@ PictureRecord readPictureRecord(const JsonFields& fields) {
   const auto palette = pictures::paletteFromHex(fields.text("palette"));
   if (!palette) fields.wrong("palette", "1536 hexadecimal digits, red, green and blue of each of 256 colours");
   record.palette = *palette;
+  const nlohmann::json source = fields.optionalObject("paletteSource");
+  if (!source.is_null()) record.paletteSource = readSource(JsonFields(source, fields.whereOf("paletteSource")));
   return record;
 }
 

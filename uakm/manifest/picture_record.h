@@ -4,7 +4,9 @@
 // colours back with the same palette.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -14,15 +16,35 @@
 
 namespace uakm {
 
+// Where a picture's palette came from: a file given on the command line, a
+// palette found among the inputs (WHERE as `uakm list --palettes` shows it),
+// or none (grey). `chosen`: for this picture alone, by `uakm picture`, so a
+// later unpack keeps it.
+struct PaletteSource {
+  enum class Kind { given, found, grey };
+  Kind kind = Kind::grey;
+  std::string where;  // the file or WHERE; empty for grey
+  bool chosen = false;
+  bool operator==(const PaletteSource&) const = default;
+};
+
+// "given", "found", "grey".
+std::string_view paletteSourceKindName(PaletteSource::Kind kind);
+// "found:WHERE", "given FILE", "grey", as messages say it.
+std::string paletteSourceText(const PaletteSource& source);
+
 struct PictureRecord {
   std::string file;    // relative to DIR, "/"-separated
   std::string sha256;  // of the PNG as unpack wrote it
   pictures::PictureSize size;
   pictures::Palette palette;
+  // None in a manifest written before sources were recorded.
+  std::optional<PaletteSource> paletteSource;
 };
 
-// {"file", "sha256", "width", "height", "padding", "sizeSource", "palette"},
-// the palette as 1536 hexadecimal digits.
+// {"file", "sha256", "width", "height", "padding", "sizeSource", "palette",
+// "paletteSource"}, the palette as 1536 hexadecimal digits, its source as
+// {"kind", "where", "chosen"}.
 nlohmann::json pictureRecordToJson(const PictureRecord& record);
 
 // The fields of a member's "picture" object. Throws ManifestError naming
@@ -30,7 +52,7 @@ nlohmann::json pictureRecordToJson(const PictureRecord& record);
 PictureRecord readPictureRecord(const JsonFields& fields);
 
 // The picture's fields in the order the manifest writes them.
-inline constexpr const char* kPictureFieldOrder[] = {"file",    "sha256",     "width",  "height",
-                                                     "padding", "sizeSource", "palette"};
+inline constexpr const char* kPictureFieldOrder[] = {"file",    "sha256",     "width",   "height",
+                                                     "padding", "sizeSource", "palette", "paletteSource"};
 
 }  // namespace uakm

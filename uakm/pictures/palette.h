@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/png_image.h"
+#include "formats/rgb.h"
 
 namespace uakm::pictures {
 
-using Rgb = platform::Rgb;
+using Rgb = formats::Rgb;
 
 inline constexpr std::size_t kPaletteColours = 256;
 using Palette = std::array<Rgb, kPaletteColours>;

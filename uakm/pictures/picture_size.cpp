@@ -72,6 +72,13 @@ PictureSize guessSize(std::span<const std::uint8_t> raw) {
   return sizeForWidth(guessWidth(raw, commonWidthsFor(size)), size, SizeSource::guess);
 }
 
+std::vector<WidthCandidate> widthCandidates(std::span<const std::uint8_t> raw, std::size_t count) {
+  const std::uint64_t size = raw.size();
+  std::vector<WidthCandidate> best = rankWidths(raw, dividingWidths(size), count);
+  if (!best.empty() || size < kOneRowBelow) return best;
+  return rankWidths(raw, commonWidthsFor(size), count);
+}
+
 PictureSize findPictureSize(std::span<const std::uint8_t> raw, std::span<const std::uint8_t> dbeHeader,
                             std::optional<std::uint32_t> givenWidth) {
   if (givenWidth && *givenWidth != 0) return sizeForWidth(*givenWidth, raw.size(), SizeSource::given);

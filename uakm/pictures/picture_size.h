@@ -7,8 +7,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/png_image.h"
+#include "uakm/pictures/width_guess.h"
 
 namespace uakm::pictures {
 
@@ -40,7 +41,7 @@ std::string sizeText(const PictureSize& size);
 inline constexpr std::uint32_t kNarrowestGuess = 8;
 inline constexpr std::uint32_t kWidestGuess = 4096;
 // Nor is a width guessed whose picture would be taller than a PNG may be.
-inline constexpr std::uint32_t kTallestGuess = platform::kMaxPngSide;
+inline constexpr std::uint32_t kTallestGuess = 16384;  // the most a PNG of ours may have on a side
 
 // The DBE header's hint: the first two neighbouring 16-bit little-endian
 // values among its bytes 2 to 15 (at offsets 2 and 4, 4 and 6, ... 12 and
@@ -59,6 +60,11 @@ PictureSize sizeForWidth(std::uint32_t width, std::uint64_t rawSize, SizeSource 
 // among the common screen widths of at most half the size that leave at
 // most kTallestGuess rows, with the last row padded.
 PictureSize guessSize(std::span<const std::uint8_t> raw);
+
+// The best `count` widths the guess weighs for `raw`, best first (the first
+// is guessSize's width), with their scores; fewer when fewer are weighed,
+// none for a RAW below 16 bytes that no width divides.
+std::vector<WidthCandidate> widthCandidates(std::span<const std::uint8_t> raw, std::size_t count = 5);
 
 // In order: the given width (when there is one and it is not 0), the DBE
 // header's hint (when a header is given), the guess.

@@ -88,38 +88,43 @@ double screenShapeDistance(std::uint32_t width, std::size_t size) {
   return distance - (isCommonWidth(width) ? 0.1 : 0.0);
 }
 
+// The `count` lowest-scoring of `candidates`, ties going to the smaller width.
 template <typename Score>
-std::uint32_t lowestScoring(std::span<const std::uint32_t> candidates, Score score) {
-  std::uint32_t best = 0;
-  double bestScore = std::numeric_limits<double>::infinity();
-  for (std::uint32_t width : candidates) {
-    const double value = score(width);
-    if (value < bestScore || (value == bestScore && width < best)) {
-      bestScore = value;
-      best = width;
-    }
-  }
-  return best;
+std::vector<WidthCandidate> lowestScoring(std::span<const std::uint32_t> candidates, std::size_t count, Score score) {
+  std::vector<WidthCandidate> scored;
+  for (std::uint32_t width : candidates) scored.push_back({width, score(width)});
+  const std::size_t kept = std::min(count, scored.size());
+  std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(kept), scored.end(),
+                    [](const WidthCandidate& a, const WidthCandidate& b) {
+                      return a.score < b.score || (a.score == b.score && a.width < b.width);
+                    });
+  scored.resize(kept);
+  return scored;
 }
 
 }  // namespace
 
-std::uint32_t guessWidth(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> offered) {
+std::vector<WidthCandidate> rankWidths(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> offered,
+                                       std::size_t count) {
   std::vector<std::uint32_t> candidates;
   for (std::uint32_t width : offered) {
     if (width >= 2 && width + 2 <= pixels.size()) candidates.push_back(width);
   }
-  if (candidates.empty()) return 0;
+  if (candidates.empty() || count == 0) return {};
   if (rowsAreFlat(pixels)) {
-    return lowestScoring(candidates, [&](std::uint32_t width) { return screenShapeDistance(width, pixels.size()); });
+    return lowestScoring(candidates, count,
+                         [&](std::uint32_t width) { return screenShapeDistance(width, pixels.size()); });
   }
-  std::vector<std::pair<double, std::uint32_t>> first;
-  for (std::uint32_t width : candidates) first.emplace_back(rowMisfit(pixels, width, kFirstRuns), width);
-  const std::size_t kept = std::min(kFinalists, first.size());
-  std::partial_sort(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(kept), first.end());
+  const std::vector<WidthCandidate> first = lowestScoring(
+      candidates, std::max(count, kFinalists), [&](std::uint32_t width) { return rowMisfit(pixels, width, kFirstRuns); });
   std::vector<std::uint32_t> finalists;
-  for (std::size_t i = 0; i < kept; ++i) finalists.push_back(first[i].second);
-  return lowestScoring(finalists, [&](std::uint32_t width) { return rowMisfit(pixels, width, kFinalRuns); });
+  for (const WidthCandidate& candidate : first) finalists.push_back(candidate.width);
+  return lowestScoring(finalists, count, [&](std::uint32_t width) { return rowMisfit(pixels, width, kFinalRuns); });
+}
+
+std::uint32_t guessWidth(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> offered) {
+  const std::vector<WidthCandidate> best = rankWidths(pixels, offered, 1);
+  return best.empty() ? 0 : best.front().width;
 }
 
 }  // namespace uakm::pictures

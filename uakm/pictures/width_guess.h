@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace uakm::pictures {
 
@@ -32,5 +33,18 @@ inline constexpr std::uint32_t kCommonWidths[] = {320, 640, 256, 512, 64, 128, 1
 // The best of `candidates`; those below 2 or above the number of pixels less
 // 2 are passed over. 0 when none is left.
 std::uint32_t guessWidth(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> candidates);
+
+// A width the guess weighed, and its score: the mean misfit of each pixel
+// against the row below it (for flat rows, how far the shape lies from a
+// screen's). Lower fits better; scores compare only within one picture.
+struct WidthCandidate {
+  std::uint32_t width = 0;
+  double score = 0;
+};
+
+// The `count` best of `candidates` as guessWidth ranks them, best first:
+// the first is guessWidth's answer.
+std::vector<WidthCandidate> rankWidths(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> candidates,
+                                       std::size_t count);
 
 }  // namespace uakm::pictures

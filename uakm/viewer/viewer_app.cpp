@@ -1,10 +1,13 @@
 #include "uakm/viewer/viewer_app.h"
 
 #include <charconv>
+#include <variant>
 
 #include "uakm/commands/folder_view.h"
 #include "uakm/files/palette_loading.h"
 #include "uakm/manifest/manifest_error.h"
+#include "uakm/pictures/picture_size.h"
+#include "uakm/viewer/folder_changes.h"
 #include "uakm/viewer/folder_path.h"
 #include "uakm/viewer/page_files.h"
 #include "uakm/viewer/responses.h"
@@ -66,8 +69,8 @@ Response ViewerApp::handle(const Request& request) {
 Response ViewerApp::get(const RequestTarget& target) {
   if (target.route == "/api/outline") return outline();
   if (target.route == "/api/bytes") return bytes(target);
-  if (target.route == "/api/palettes") return jsonResponse(200, {{"palettes", nlohmann::json::array()}});
-  if (target.route == "/api/candidates") return jsonResponse(200, {{"candidates", nlohmann::json::array()}});
+  if (target.route == "/api/palettes") return jsonResponse(200, palettes_.findIn(folder_));
+  if (target.route == "/api/candidates") return candidates(target);
   if (target.route == "/") {
     Response page = pageFile("/index.html");
     // The page's own files and requests then carry the token without it
@@ -83,7 +86,8 @@ Response ViewerApp::post(const RequestTarget& target, const Request& request) {
     quit_();
     return jsonResponse(200, {{"quitting", true}});
   }
-  if (target.route == "/api/palette-file") return paletteFile(request.body());
+  if (target.route == "/api/palette-file") return paletteFile(target, request.body());
+  if (target.route == "/api/keep" || target.route == "/api/unpack") return change(target, request.body());
   return errorResponse(404, "no such request");
 }
 
@@ -104,7 +108,10 @@ Response ViewerApp::outline() const {
   }
 }
 
-Response ViewerApp::bytes(const RequestTarget& target) const {
+namespace {
+
+// The bytes a request's "path" and "member" name, or the answer that refuses them.
+std::variant<Bytes, Response> requestedBytes(const fs::path& folder, const RequestTarget& target) {
   const std::optional<std::string_view> path = queryValue(target, "path");
   if (!path) return errorResponse(400, "no path");
   const CheckedPath checked = checkRequestedPath(*path);
@@ -114,19 +121,48 @@ Response ViewerApp::bytes(const RequestTarget& target) const {
     member = memberIndex(*text);
     if (!member) return errorResponse(400, "bad member index");
   }
-  const std::optional<fs::path> file = resolveInFolder(folder_, *path);
+  const std::optional<fs::path> file = resolveInFolder(folder, *path);
   std::error_code error;
   if (!file || !fs::is_regular_file(*file, error)) return errorResponse(404, "no such file in the folder");
   ViewedBytes viewed = viewedBytes(*file, member);
   if (!viewed.bytes) return errorResponse(422, viewed.error);
-  return bytesResponse(std::string(viewed.bytes->begin(), viewed.bytes->end()), "application/octet-stream");
+  return std::move(*viewed.bytes);
 }
 
-Response ViewerApp::paletteFile(const std::string& body) const {
+}  // namespace
+
+Response ViewerApp::bytes(const RequestTarget& target) const {
+  auto found = requestedBytes(folder_, target);
+  if (Response* refusal = std::get_if<Response>(&found)) return std::move(*refusal);
+  const Bytes& bytes = std::get<Bytes>(found);
+  return bytesResponse(std::string(bytes.begin(), bytes.end()), "application/octet-stream");
+}
+
+// The widths the guess weighs for these bytes, best first, with their scores.
+Response ViewerApp::candidates(const RequestTarget& target) const {
+  constexpr std::size_t kCandidatesShown = 8;
+  auto found = requestedBytes(folder_, target);
+  if (Response* refusal = std::get_if<Response>(&found)) return std::move(*refusal);
+  nlohmann::json candidates = nlohmann::json::array();
+  for (const pictures::WidthCandidate& candidate : pictures::widthCandidates(std::get<Bytes>(found), kCandidatesShown)) {
+    candidates.push_back({{"width", candidate.width}, {"score", candidate.score}});
+  }
+  return jsonResponse(200, {{"candidates", std::move(candidates)}});
+}
+
+Response ViewerApp::paletteFile(const RequestTarget& target, const std::string& body) {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
-  const pictures::PaletteRead read = readPaletteBytes(bytes);
-  if (!read.palette) return errorResponse(422, "not a palette: " + read.error);
-  return jsonResponse(200, {{"palette", pictures::paletteToHex(*read.palette)}});
+  const PaletteChoices::Picked picked = palettes_.addPicked(std::string(queryValue(target, "name").value_or("")), bytes);
+  if (!picked.index) return errorResponse(422, picked.error);
+  return jsonResponse(200, {{"index", *picked.index}, {"palette", picked.palette}});
+}
+
+Response ViewerApp::change(const RequestTarget& target, const std::string& body) {
+  const nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
+  if (request.is_discarded() || !request.is_object()) return errorResponse(400, "not a JSON object");
+  const ChangeAnswer answer =
+      target.route == "/api/keep" ? keepPicture(folder_, request, palettes_) : unpackBeside(folder_, request, palettes_);
+  return jsonResponse(answer.status, answer.body);
 }
 
 }  // namespace uakm::viewer

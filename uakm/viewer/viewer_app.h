@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "uakm/viewer/http_server.h"
+#include "uakm/viewer/palette_choices.h"
 #include "uakm/viewer/request_guard.h"
 #include "uakm/viewer/request_target.h"
 
@@ -27,11 +28,14 @@ class ViewerApp {
   Response pageFile(const std::string& route) const;
   Response outline() const;
   Response bytes(const RequestTarget& target) const;
-  Response paletteFile(const std::string& body) const;
+  Response candidates(const RequestTarget& target) const;
+  Response paletteFile(const RequestTarget& target, const std::string& body);
+  Response change(const RequestTarget& target, const std::string& body);
 
   std::filesystem::path folder_;  // canonical
   RequestGuard guard_;
   std::function<void()> quit_;
+  PaletteChoices palettes_;
 };
 
 }  // namespace uakm::viewer

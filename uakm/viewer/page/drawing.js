@@ -15,10 +15,6 @@ export function paletteFromHex(hex) {
   return palette;
 }
 
-export function paletteToHex(palette) {
-  return Array.from(palette, (value) => value.toString(16).padStart(2, '0')).join('');
-}
-
 // Each index as the 32-bit RGBA word that ImageData holds on a
 // little-endian machine.
 function colourWords(palette) {

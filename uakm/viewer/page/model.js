@@ -52,7 +52,7 @@ function unpackedEntries(outline) {
       if (!member.picture) continue;
       if (member.picture.state === 'edited') changed = true;
       const item = { key: member.file, title: input.path + ' (' + member.file + ')', source: { path: member.file },
-        picture: member.picture, keepFile: member.file };
+        picture: member.picture, keepFile: member.picture.file };
       byFile.set(member.picture.file, { state: member.picture.state, input: input.path, item });
       byFile.get(member.file).item = item;
       pictures.push(item);

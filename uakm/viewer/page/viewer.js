@@ -1,7 +1,7 @@
 // The page: loads the folder's outline, then shows its tree, its pictures
 // and one item at a time, and sends the few requests that change anything.
 import { forgetBytes, getJson, post } from './api.js';
-import { greyPalette, paletteFromHex, paletteToHex } from './drawing.js';
+import { greyPalette, paletteFromHex } from './drawing.js';
 import { Grid } from './grid.js';
 import { modelOf } from './model.js';
 import { fallbackCandidates, ItemView } from './picture.js';
@@ -78,13 +78,19 @@ async function openItem(item) {
   }
 }
 
+// What the server is told of a palette: grey, the picture's own, or one it
+// offered by its index; never a path.
+function paletteRequest(id) {
+  const [kind, index] = id.split(':');
+  return index === undefined ? { kind } : { kind, index: Number(index) };
+}
+
 async function loadPalettesFound() {
-  try {
-    const found = await getJson('/api/palettes');
-    for (const [index, palette] of (found.palettes || []).entries()) {
-      palettes.add('found:' + index, palette.label, paletteFromHex(palette.palette));
-    }
-  } catch (ignored) { /* none found */ }
+  palettes.shared = palettes.shared.filter((palette) => !palette.id.startsWith('found:'));
+  const found = await getJson('/api/palettes');
+  for (const [index, palette] of found.palettes.entries()) {
+    palettes.add('found:' + index, 'found: ' + palette.label, paletteFromHex(palette.palette));
+  }
 }
 
 async function loadOutline() {
@@ -110,7 +116,7 @@ async function keep() {
   say('keeping\u2026');
   try {
     const kept = await post('/api/keep', {
-      file: item.keepFile, width: choice.width, palette: paletteToHex(palettes.bytesOf(choice.paletteId, item)),
+      picture: item.keepFile, width: choice.width, palette: paletteRequest(choice.paletteId),
     });
     say(kept.message || 'kept');
     choices.delete(item.key);
@@ -128,15 +134,15 @@ async function unpackBeside() {
   for (const item of modelOf(outline).pictures) {
     const choice = choices.get(item.key);
     if (!choice) continue;
-    chosen.push({ path: item.source.path, member: item.source.member ?? 0, width: choice.width,
-      palette: paletteToHex(palettes.bytesOf(choice.paletteId, item)) });
+    chosen.push({ path: item.source.path, width: choice.width, palette: paletteRequest(choice.paletteId) });
   }
   status('unpacking beside the folder\u2026');
   try {
     const done = await post('/api/unpack', { choices: chosen });
     choices.clear();
+    await loadPalettesFound();
     await loadOutline();
-    status(done.message || 'unpacked');
+    status([done.message, ...done.refusals].join('; '));
   } catch (error) {
     status('not unpacked: ' + error.message);
   }
@@ -144,8 +150,8 @@ async function unpackBeside() {
 
 async function loadPaletteFile(file) {
   try {
-    const loaded = await post('/api/palette-file', file);
-    const id = 'file:' + file.name;
+    const loaded = await post('/api/palette-file?name=' + encodeURIComponent(file.name), file);
+    const id = 'picked:' + loaded.index;
     palettes.add(id, file.name, paletteFromHex(loaded.palette));
     view.fillPalettes();
     view.setPalette(id);

@@ -1,0 +1,252 @@
+"""Palettes found among the inputs (uakm list --palettes, and unpack
+--pictures giving each picture the nearest one), and uakm picture, which lays
+out one picture again with its own width or palette. Pictures are read back
+with Pillow; an edited picture goes back through pack to Murkle."""
+import hashlib
+import json
+import random
+
+import pytest
+
+from test_uakm_pack import murkle_converts
+from test_uakm_pictures import MANIFEST, RAW, err_lines, hinted_dbe, out_lines, picture
+from uakm_fixtures import ap, dbe, put, stream
+
+Image = pytest.importorskip("PIL.Image", reason="Pillow (python3-pil) reads the pictures back")
+
+GREY_RAMP = [value for index in range(256) for value in (index, index, index)]
+
+
+def vga_palette(seed):
+    """768 bytes of 6-bit values as a game keeps them: black first, then
+    sixteen ramps from dark to a colour of their own."""
+    rng = random.Random(seed)
+    values = []
+    for _ in range(16):
+        end = [rng.randrange(64) for _ in range(3)]
+        values += [channel * (step + 1) // 16 for step in range(16) for channel in end]
+    values[0:3] = [0, 0, 0]
+    return bytes(values)
+
+
+def widened(vga):
+    return [(value * 255 + 31) // 63 for value in vga]
+
+
+TEXT_768 = (b"The lamp in the hall is lit. " * 30)[:768]
+ONE_HIGH = bytes(list(vga_palette(9)[:100]) + [70] + list(vga_palette(9)[101:]))
+
+
+def game(workdir):
+    """Two folders of pictures, each with its own palette (a file in one, the
+    third member of an AP archive in the other), a folder of pictures with
+    none, and decoys of 768 bytes."""
+    put(workdir / "game", [
+        hinted_dbe("a/title.dbe"),
+        hinted_dbe("a/map.dbe", RAW[::-1]),
+        hinted_dbe("b/level.dbe"),
+        hinted_dbe("c/end.dbe"),
+        ap("b/DATA.AP", TEXT_768, ONE_HIGH, vga_palette(2), b"a sprite"),
+        stream("code.lzw", b"no palette here" * 10),
+    ])
+    (workdir / "game/a/colours.pal").write_bytes(vga_palette(1))
+    (workdir / "game/notes.txt").write_bytes(TEXT_768)
+    (workdir / "game/zeros.bin").write_bytes(bytes(768))
+
+
+def uakm(run, *args, status=0):
+    result = run("uakm", *args)
+    assert result.status == status, (result.stdout, result.stderr)
+    return result
+
+
+def slashed(lines):
+    return [line.replace("\\", "/") for line in lines]
+
+
+def record(folder, path):
+    entries = json.loads((folder / MANIFEST).read_text(encoding="utf-8"))["inputs"]
+    (entry,) = [e for e in entries if e["path"] == path]
+    return entry["members"][0]["picture"]
+
+
+def palette_of(png):
+    return picture(png).getpalette()[:768]
+
+
+# list --palettes -----------------------------------------------------------
+
+def test_list_palettes_names_each_palette_its_form_and_colours(run, workdir):
+    game(workdir)
+    (workdir / "game/c/level.gpl").write_text("GIMP Palette\nName: end\n0 0 0 black\n255 128 0 orange\n")
+    result = uakm(run, "list", "--palettes", "game")
+    assert slashed(out_lines(result)) == [
+        "game/a/colours.pal: 6-bit VGA RGB, 241 distinct colours",
+        "game/b/DATA.AP:3: 6-bit VGA RGB, 241 distinct colours",
+        "game/c/level.gpl: GIMP, 2 distinct colours",
+        "3 palettes found"]
+    listed = json.loads(uakm(run, "list", "--palettes", "--json", "game").stdout)
+    for entry in listed:
+        entry["where"] = entry["where"].replace("\\", "/")
+    assert listed == [
+        {"where": "game/a/colours.pal", "member": None, "form": "vga", "colours": 241},
+        {"where": "game/b/DATA.AP:3", "member": "3", "form": "vga", "colours": 241},
+        {"where": "game/c/level.gpl", "member": None, "form": "gimp", "colours": 2}]
+
+
+# unpack --pictures ---------------------------------------------------------
+
+def test_each_picture_gets_the_palette_nearest_to_it(run, workdir):
+    game(workdir)
+    result = uakm(run, "unpack", "--pictures", "-C", "out", "game")
+    out = workdir / "out"
+    expected = {"game/a/title.dbe": ("game/a/colours.pal", vga_palette(1)),
+                "game/a/map.dbe": ("game/a/colours.pal", vga_palette(1)),
+                "game/b/level.dbe": ("game/b/DATA.AP:3", vga_palette(2)),
+                # no palette in its folder nor above it: the first in path order
+                "game/c/end.dbe": ("game/a/colours.pal", vga_palette(1))}
+    for path, (where, vga) in expected.items():
+        found = record(out, path)
+        assert found["paletteSource"]["kind"] == "found"
+        assert found["paletteSource"]["where"].replace("\\", "/") == where
+        assert palette_of(out / found["file"]) == widened(vga)
+    lines = slashed(out_lines(result))
+    assert "palette found:game/a/colours.pal for 3 pictures" in lines
+    assert "palette found:game/b/DATA.AP:3 for 1 picture" in lines
+    assert lines[-1].startswith("unpacked ")
+
+
+@pytest.mark.parametrize("option, kind, colours", [
+    ("grey", "grey", GREY_RAMP),
+    ("given.pal", "given", widened(vga_palette(5))),
+])
+def test_a_palette_given_wins_over_those_found(run, workdir, option, kind, colours):
+    game(workdir)
+    (workdir / "given.pal").write_bytes(vga_palette(5))
+    result = uakm(run, "unpack", "--palette", option, "-C", "out", "game")
+    assert not [line for line in out_lines(result) if line.startswith("palette ")]
+    for path in ("game/a/title.dbe", "game/b/level.dbe"):
+        found = record(workdir / "out", path)
+        assert found["paletteSource"]["kind"] == kind
+        assert palette_of(workdir / "out" / found["file"]) == colours
+
+
+def test_list_pictures_json_gives_the_best_widths_with_their_scores(run, workdir):
+    game(workdir)
+    listed = json.loads(uakm(run, "list", "--pictures", "--json", "game/a/title.dbe").stdout)
+    candidates = listed[0]["members"][0]["picture"]["widthCandidates"]
+    assert 2 <= len(candidates) <= 5
+    scores = [c["score"] for c in candidates]
+    assert scores == sorted(scores)
+    assert len({c["width"] for c in candidates}) == len(candidates)
+    assert all(len(RAW) % c["width"] == 0 for c in candidates)
+
+
+# uakm picture ----------------------------------------------------------------
+
+def unpacked_game(run, workdir):
+    game(workdir)
+    uakm(run, "unpack", "--pictures", "-C", "out", "game")
+    return workdir / "out"
+
+
+def snapshot(folder):
+    return {p.relative_to(folder).as_posix(): p.read_bytes() for p in sorted(folder.rglob("*")) if p.is_file()}
+
+
+@pytest.mark.parametrize("args, size, source, colours", [
+    (["--width", "100"], (100, 200), ("found", "game/a/colours.pal"), widened(vga_palette(1))),
+    (["--palette", "grey"], (160, 125), ("grey", None), GREY_RAMP),
+    (["--palette", "given.pal"], (160, 125), ("given", "given.pal"), widened(vga_palette(5))),
+    (["--width", "80", "--palette", "found:game/b/DATA.AP:3"], (80, 250), ("found", "game/b/DATA.AP:3"),
+     widened(vga_palette(2))),
+])
+def test_uakm_picture_lays_out_one_picture_again(run, workdir, args, size, source, colours):
+    out = unpacked_game(run, workdir)
+    (workdir / "given.pal").write_bytes(vga_palette(5))
+    before = snapshot(out)
+    png = out / "game/a/title.dbe.png"
+    result = uakm(run, "picture", *args, "out/game/a/title.dbe.png")
+    assert err_lines(result) == []
+    image = picture(png)
+    assert image.size == size
+    assert image.getpalette()[:768] == colours
+    assert image.tobytes()[:len(RAW)] == RAW
+    changed = record(out, "game/a/title.dbe")
+    assert (changed["width"], changed["height"]) == size
+    assert changed["sha256"] == hashlib.sha256(png.read_bytes()).hexdigest()
+    assert changed["paletteSource"]["kind"] == source[0]
+    assert changed["paletteSource"].get("where", "").replace("\\", "/") == (source[1] or "")
+    assert changed["paletteSource"]["chosen"] is True
+    if "--width" in args:
+        assert changed["sizeSource"] == "given"
+    after = snapshot(out)
+    # Only the picture and the manifest changed: the RAW file and every other picture are as they were.
+    assert sorted(k for k in after if after[k] != before.get(k)) == ["game/a/title.dbe.png", MANIFEST]
+    assert after.keys() == before.keys()
+
+
+def test_an_edited_picture_is_refused_and_nothing_changes(run, workdir):
+    out = unpacked_game(run, workdir)
+    png = out / "game/a/title.dbe.png"
+    image = picture(png)
+    image.putpixel((0, 0), 7)
+    image.save(png)
+    before = snapshot(out)
+    result = uakm(run, "picture", "--width", "100", "out/game/a/title.dbe.png", status=1)
+    (line,) = slashed(err_lines(result))
+    assert line.startswith("out/game/a/title.dbe.png: edited since it was written")
+    assert snapshot(out) == before
+
+
+def test_a_png_that_no_manifest_records_is_refused(run, workdir):
+    out = unpacked_game(run, workdir)
+    (out / "stray.png").write_bytes((out / "game/a/title.dbe.png").read_bytes())
+    result = uakm(run, "picture", "--width", "100", "out/stray.png", status=1)
+    assert "not a picture that" in err_lines(result)[0]
+
+
+def test_pack_gives_every_input_back_after_pictures_are_laid_out_again(run, workdir):
+    out = unpacked_game(run, workdir)
+    uakm(run, "picture", "--width", "100", "--palette", "grey", "out/game/a/title.dbe.png", "out/game/b/level.dbe.png")
+    uakm(run, "pack", "-C", "packed", "out")
+    for path in ("a/title.dbe", "a/map.dbe", "b/level.dbe", "c/end.dbe", "b/DATA.AP", "code.lzw"):
+        assert (workdir / "packed/game" / path).read_bytes() == (workdir / "game" / path).read_bytes(), path
+
+
+def test_a_picture_edited_as_rgb_after_a_palette_change_packs_back(run, workdir):
+    out = unpacked_game(run, workdir)
+    distinct = bytes(value for index in range(256) for value in (index // 4, 63 - index // 4, (index * 5) % 64))
+    (workdir / "distinct.pal").write_bytes(distinct)
+    uakm(run, "picture", "--palette", "distinct.pal", "out/game/a/title.dbe.png")
+    png = out / "game/a/title.dbe.png"
+    image = picture(png).convert("RGB")
+    colours = widened(distinct)
+    box_colour = tuple(colours[3 * 200:3 * 200 + 3])
+    for y in range(10, 20):
+        for x in range(30, 50):
+            image.putpixel((x, y), box_colour)
+    image.save(png)
+    expected = bytearray(RAW)
+    for y in range(10, 20):
+        for x in range(30, 50):
+            expected[y * 160 + x] = 200
+    uakm(run, "pack", "-C", "packed", "out")
+    assert murkle_converts(run, workdir, (workdir / "packed/game/a/title.dbe").read_bytes()) == bytes(expected)
+
+
+def test_unpack_force_keeps_each_pictures_choices_unless_the_run_gives_its_own(run, workdir):
+    out = unpacked_game(run, workdir)
+    uakm(run, "picture", "--width", "100", "--palette", "grey", "out/game/a/title.dbe.png")
+    uakm(run, "unpack", "--pictures", "--force", "-C", "out", "game")
+    kept = record(out, "game/a/title.dbe")
+    assert (kept["width"], kept["sizeSource"], kept["paletteSource"]["kind"]) == (100, "given", "grey")
+    assert picture(out / "game/a/title.dbe.png").size == (100, 200)
+    assert record(out, "game/a/map.dbe")["width"] == 160, "the others as the header says"
+
+    uakm(run, "unpack", "--pictures", "--force", "--width", "80", "-C", "out", "game")
+    kept = record(out, "game/a/title.dbe")
+    assert (kept["width"], kept["paletteSource"]["kind"]) == (80, "grey")
+    uakm(run, "unpack", "--force", "--palette", "grey", "-C", "out", "game")
+    replaced = record(out, "game/a/title.dbe")["paletteSource"]
+    assert (replaced["kind"], replaced["chosen"]) == ("grey", False)

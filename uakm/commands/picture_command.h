@@ -1,0 +1,20 @@
+// uakm picture: one picture of an unpacked folder laid out again with its
+// own width or palette, each PNG given in turn.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "uakm/files/picture_change.h"
+
+namespace uakm {
+
+struct PictureOptions {
+  std::vector<std::string> pngs;
+  PictureChoice choice;
+};
+
+// The exit status: 0 when every PNG was changed, 1 when one was refused.
+int runPicture(const PictureOptions& options);
+
+}  // namespace uakm

@@ -1,0 +1,105 @@
+#include "uakm/files/palette_search.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/test_folder.h"
+#include "uakm/core/test_files.h"
+#include "uakm/pictures/test_palettes.h"
+
+namespace uakm {
+namespace {
+
+using pictures::test_palettes::Kind;
+using pictures::test_palettes::makeBlock;
+
+std::string asText(const test_files::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+std::vector<std::string> wheres(const std::vector<FoundPalette>& found) {
+  std::vector<std::string> all;
+  for (const FoundPalette& palette : found) all.push_back(palette.where);
+  return all;
+}
+
+// A game folder: a palette file in a subfolder, a palette as the third
+// member of an AP archive, and 768-byte decoys beside them.
+class PaletteSearch : public platform::InTestFolder {
+ protected:
+  void SetUp() override {
+    InTestFolder::SetUp();
+    for (const char* folder : {"game", "game/pal", "game/pics"}) std::filesystem::create_directories(path(folder));
+    writeBytes("game/DATA.AP", asText(test_files::apArchive({makeBlock(Kind::text, 1).bytes,
+                                                             makeBlock(Kind::oneHigh, 1).bytes,
+                                                             makeBlock(Kind::ramps, 1).bytes,
+                                                             test_files::text("a sprite, or a sound")})));
+    writeBytes("game/notes.txt", asText(makeBlock(Kind::text, 2).bytes));
+    writeBytes("game/pal/level.pal", asText(makeBlock(Kind::screenColours, 1).bytes));
+    writeBytes("game/pics/title.dbe", asText(test_files::dbeFile(makeBlock(Kind::ramps, 3).bytes)));
+    writeBytes("game/zeros.bin", std::string(768, '\0'));
+    writeBytes("game/high.bin", asText(makeBlock(Kind::oneHigh, 2).bytes));
+    writeBytes("game/level.jasc", "JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n4 5 6\r\n");
+    writeBytes("game/CODE.LZW", asText(test_files::encoded(makeBlock(Kind::greyRepeated, 1).bytes)));
+  }
+
+  std::string at(const std::string& name) const { return (folder_ / name).generic_string(); }
+};
+
+TEST_F(PaletteSearch, FindsPalettesInFilesAndMembersAndPassesOverDecoys) {
+  const auto search = searchPalettes({at("game")}, 2);
+  EXPECT_TRUE(search.errors.empty());
+  const std::string game = at("game");
+  EXPECT_EQ(wheres(search.palettes), (std::vector<std::string>{game + "/CODE.LZW", game + "/DATA.AP:3",
+                                                               game + "/level.jasc", game + "/pal/level.pal"}));
+  const FoundPalette& member = search.palettes[1];
+  EXPECT_EQ(member.member, "3");
+  EXPECT_EQ(member.relativePath, "game/DATA.AP");
+  EXPECT_EQ(member.form, pictures::PaletteForm::vgaRgb);
+  EXPECT_EQ(search.palettes[2].form, pictures::PaletteForm::jasc);
+  EXPECT_EQ(search.palettes[2].distinctColours, 2u);
+  EXPECT_EQ(search.palettes[3].relativePath, "game/pal/level.pal");
+}
+
+TEST_F(PaletteSearch, ReadsOnePaletteByWhereItIs) {
+  struct Case {
+    std::string where;
+    std::string error;  // empty: found
+  };
+  const std::string game = at("game");
+  for (const Case& c : {Case{game + "/DATA.AP:3", ""}, Case{game + "/pal/level.pal", ""}, Case{game + "/CODE.LZW", ""},
+                        Case{game + "/DATA.AP:2", game + "/DATA.AP:2: not a palette"},
+                        Case{game + "/DATA.AP:9", game + "/DATA.AP: no member 9"},
+                        Case{game + "/DATA.AP", game + "/DATA.AP: not a palette (an archive: name one of its members after a colon)"},
+                        Case{game + "/zeros.bin", game + "/zeros.bin: not a palette"},
+                        Case{game + "/none.pal", game + "/none.pal: no such file"}}) {
+    SCOPED_TRACE(c.where);
+    std::string error;
+    const auto found = paletteAt(c.where, error);
+    EXPECT_EQ(found.has_value(), c.error.empty());
+    EXPECT_EQ(error, c.error);
+    if (found) EXPECT_EQ(found->where, c.where);
+  }
+}
+
+TEST(NearestPalette, PrefersItsOwnFolderThenTheFoldersAboveThenTheFirst) {
+  std::vector<FoundPalette> found(4);
+  const char* paths[] = {"a/one.pal", "a/b/DATA.AP", "c/three.pal", "a/b/later.pal"};
+  for (std::size_t i = 0; i < found.size(); ++i) found[i].relativePath = found[i].where = paths[i];
+  struct Case {
+    std::string picture, nearest;
+  };
+  for (const Case& c : {Case{"a/b/pic.dbe", "a/b/DATA.AP"}, Case{"a/b/c/d/pic.dbe", "a/b/DATA.AP"},
+                        Case{"a/pic.dbe", "a/one.pal"}, Case{"a/bb/pic.dbe", "a/one.pal"},
+                        Case{"c/pic.dbe", "c/three.pal"}, Case{"d/pic.dbe", "a/one.pal"},
+                        Case{"pic.dbe", "a/one.pal"}}) {
+    SCOPED_TRACE(c.picture);
+    EXPECT_EQ(nearestPalette(found, c.picture)->where, c.nearest);
+  }
+  found.push_back({});
+  found.back().where = found.back().relativePath = "top.pal";
+  EXPECT_EQ(nearestPalette(found, "d/pic.dbe")->where, "top.pal");
+  EXPECT_EQ(nearestPalette({}, "pic.dbe"), nullptr);
+}
+
+}  // namespace
+}  // namespace uakm

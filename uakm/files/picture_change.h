@@ -1,0 +1,67 @@
+// One picture of a folder made by `uakm unpack --pictures`, laid out again
+// with another width or palette: its PNG written anew from the RAW file
+// (which stays as it is) and its record in the manifest changed to match.
+// What `uakm picture` does for each PNG, and what the viewer calls.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "uakm/core/layout.h"
+#include "uakm/manifest/picture_record.h"
+
+namespace uakm {
+
+// The new PNG waits under its name and this suffix until the manifest that
+// records it is in place; then it takes the old one's place. A reader that
+// finds the PNG not as recorded and this file as recorded takes this file.
+inline constexpr std::string_view kPendingPictureSuffix = ".uakm-new";
+
+// --palette FILE|grey|found:WHERE
+struct PaletteChoice {
+  enum class Kind { file, grey, found };
+  Kind kind = Kind::grey;
+  std::string value;  // the FILE, or the WHERE; empty for grey
+
+  // "grey", "found:WHERE", anything else a FILE.
+  static PaletteChoice fromText(std::string_view text);
+};
+
+// What to change; what is not given stays as recorded.
+struct PictureChoice {
+  std::optional<std::uint32_t> width;
+  std::optional<PaletteChoice> palette;
+};
+
+struct PictureChange {
+  bool changed = false;  // the PNG and the manifest were replaced
+  // When refused: why, naming the PNG ("DIR/PIC.DBE.png: edited since it was
+  // written (...)"); else what it is now ("DIR/PIC.DBE.png: 320 x 200
+  // (given), palette found:game/DATA.AP:3").
+  std::string message;
+  std::optional<PictureRecord> record;  // the new record, when changed
+};
+
+// The picture whose PNG is at `png`: the manifest is the nearest
+// uakm-manifest.json in the folders above it.
+PictureChange changePicture(const std::filesystem::path& png, const PictureChoice& choice);
+
+// The same, for the picture recorded as `pictureFile` (relative to
+// `manifestFolder`, "/" between components, as the record names it).
+PictureChange changePicture(const std::filesystem::path& manifestFolder, const std::string& pictureFile,
+                            const PictureChoice& choice);
+
+struct PicturePreview {
+  std::optional<Bytes> png;  // none when refused
+  std::string message;       // why, when refused
+  std::optional<PictureRecord> record;
+};
+
+// What changePicture would write, made in memory; nothing is written.
+PicturePreview previewPicture(const std::filesystem::path& manifestFolder, const std::string& pictureFile,
+                              const PictureChoice& choice);
+
+}  // namespace uakm
