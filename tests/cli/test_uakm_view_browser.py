@@ -1,5 +1,7 @@
 """uakm view's page in a real browser: headless Chromium, driven by Selenium,
 on a game-like folder and on the folder unpack made of it."""
+import hashlib
+import json
 import struct
 
 import pytest
@@ -9,6 +11,8 @@ from uakm_fixtures import compress, dbe, game_folder, put
 from viewer_browser import (By, canvas_pixels, card_canvas, console_errors, draw_every_card, expected_pixels,
                             load_page, save_screenshot, start_browser, stop_browser, wait_until)
 from viewer_server import start_viewer
+
+Image = pytest.importorskip("PIL.Image", reason="Pillow (python3-pil) reads the pictures back")
 
 GREY = bytes(value for index in range(256) for value in (index, index, index))
 # A palette unlike grey in every entry, as 768 bytes of RGB.
@@ -190,3 +194,96 @@ def test_an_unpacked_folder_shows_its_pictures_and_edits(browser, unpacked):
         assert console_errors(browser) == []
     finally:
         assert viewer.stop() == 0
+
+
+def manifest_picture(folder, member_file):
+    manifest = json.loads((folder / "uakm-manifest.json").read_text(encoding="utf-8"))
+    for entry in manifest["inputs"]:
+        for member in entry["members"]:
+            if member["file"] == member_file:
+                return member["picture"]
+    raise AssertionError(member_file + " not in the manifest")
+
+
+def folder_digest(folder):
+    return {path.relative_to(folder).as_posix(): hashlib.sha256(path.read_bytes()).hexdigest()
+            for path in sorted(folder.rglob("*")) if path.is_file()}
+
+
+def click_keep(browser):
+    browser.find_element(By.ID, "keep").click()
+    wait_until(browser, lambda d: d.find_element(By.ID, "message").text not in ("", "keeping\u2026"), "Keep answered")
+    return browser.find_element(By.ID, "message")
+
+
+def test_keep_lays_the_picture_out_again_and_pack_still_gives_the_game_back(browser, run, game, unpacked, tmp_path):
+    path, width, height = PICTURES[2]
+    member_file = "GAME/" + path + ".raw"
+    viewer = start_viewer(unpacked)
+    try:
+        load_page(browser, viewer)
+        draw_every_card(browser)
+        open_card(browser, member_file)
+        set_width(browser, 50)
+        message = click_keep(browser)
+        assert "50 x 50" in message.text and "error" not in message.get_attribute("class")
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
+    record = manifest_picture(unpacked, member_file)
+    assert (record["width"], record["height"]) == (50, 50)
+    with Image.open(unpacked / record["file"]) as picture:
+        assert picture.size == (50, 50)
+    packed = tmp_path / "packed"
+    result = run("uakm", "pack", "-C", packed, "out", cwd=tmp_path)
+    assert result.status == 0, result.stderr
+    # Every file unpack recognised comes back byte for byte.
+    assert folder_digest(packed / "GAME") == {path: digest for path, digest in folder_digest(game).items()
+                                              if path != "notes.txt"}
+
+
+def test_keep_of_an_edited_picture_shows_the_refusal(browser, unpacked):
+    path, _, _ = PICTURES[3]
+    member_file = "GAME/" + path + ".raw"
+    png = unpacked / manifest_picture(unpacked, member_file)["file"]
+    with Image.open(png) as picture:
+        picture.load()
+        edited = picture.copy()
+    edited.putpixel((0, 0), (edited.getpixel((0, 0)) + 1) % 256)
+    edited.save(png)
+    before = png.read_bytes()
+    viewer = start_viewer(unpacked)
+    try:
+        load_page(browser, viewer)
+        draw_every_card(browser)
+        open_card(browser, member_file)
+        set_width(browser, 16)
+        message = click_keep(browser)
+        assert "edited since it was written" in message.text
+        assert "error" in message.get_attribute("class")
+    finally:
+        assert viewer.stop() == 0
+    assert png.read_bytes() == before
+
+
+def test_a_game_folder_is_unpacked_beside_with_the_choices_made(browser, game):
+    before = folder_digest(game)
+    viewer = start_viewer(game)
+    path, _, _ = PICTURES[4]
+    try:
+        load_page(browser, viewer)
+        assert not browser.find_element(By.ID, "keep").is_displayed()
+        draw_every_card(browser)
+        open_card(browser, path + "#0")
+        set_width(browser, 60)
+        browser.find_element(By.ID, "unpack-beside").click()
+        wait_until(browser, lambda d: "unpacked into" in d.find_element(By.ID, "status").text, "unpacked")
+        assert "1 of 1 choices kept" in browser.find_element(By.ID, "status").text
+        assert browser.find_element(By.ID, "folder-kind").text == "unpacked folder"
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
+    unpacked = game.parent / "GAME.unpacked"
+    record = manifest_picture(unpacked, "GAME/" + path + ".raw")
+    assert (record["width"], record["height"]) == (60, 40)
+    assert folder_digest(game) == before

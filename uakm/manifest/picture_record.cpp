@@ -82,8 +82,10 @@ PictureRecord readPictureRecord(const JsonFields& fields) {
   const auto palette = pictures::paletteFromHex(fields.text("palette"));
   if (!palette) fields.wrong("palette", "1536 hexadecimal digits, red, green and blue of each of 256 colours");
   record.palette = *palette;
-  const nlohmann::json source = fields.optionalObject("paletteSource");
-  if (!source.is_null()) record.paletteSource = readSource(JsonFields(source, fields.whereOf("paletteSource")));
+  const nlohmann::json paletteSource = fields.optionalObject("paletteSource");
+  if (!paletteSource.is_null()) {
+    record.paletteSource = readSource(JsonFields(paletteSource, fields.whereOf("paletteSource")));
+  }
   return record;
 }
 
