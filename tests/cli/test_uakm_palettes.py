@@ -33,6 +33,10 @@ def widened(vga):
     return [(value * 255 + 31) // 63 for value in vga]
 
 
+def distinct(vga):
+    return len({vga[i:i + 3] for i in range(0, 768, 3)})
+
+
 TEXT_768 = (b"The lamp in the hall is lit. " * 30)[:768]
 ONE_HIGH = bytes(list(vga_palette(9)[:100]) + [70] + list(vga_palette(9)[101:]))
 
@@ -80,17 +84,18 @@ def test_list_palettes_names_each_palette_its_form_and_colours(run, workdir):
     game(workdir)
     (workdir / "game/c/level.gpl").write_text("GIMP Palette\nName: end\n0 0 0 black\n255 128 0 orange\n")
     result = uakm(run, "list", "--palettes", "game")
+    first, second = distinct(vga_palette(1)), distinct(vga_palette(2))
     assert slashed(out_lines(result)) == [
-        "game/a/colours.pal: 6-bit VGA RGB, 241 distinct colours",
-        "game/b/DATA.AP:3: 6-bit VGA RGB, 241 distinct colours",
+        f"game/a/colours.pal: 6-bit VGA RGB, {first} distinct colours",
+        f"game/b/DATA.AP:3: 6-bit VGA RGB, {second} distinct colours",
         "game/c/level.gpl: GIMP, 2 distinct colours",
         "3 palettes found"]
     listed = json.loads(uakm(run, "list", "--palettes", "--json", "game").stdout)
     for entry in listed:
         entry["where"] = entry["where"].replace("\\", "/")
     assert listed == [
-        {"where": "game/a/colours.pal", "member": None, "form": "vga", "colours": 241},
-        {"where": "game/b/DATA.AP:3", "member": "3", "form": "vga", "colours": 241},
+        {"where": "game/a/colours.pal", "member": None, "form": "vga", "colours": first},
+        {"where": "game/b/DATA.AP:3", "member": "3", "form": "vga", "colours": second},
         {"where": "game/c/level.gpl", "member": None, "form": "gimp", "colours": 2}]
 
 
@@ -150,6 +155,11 @@ def unpacked_game(run, workdir):
     return workdir / "out"
 
 
+def palette_text(source):
+    where = source.get("where", "").replace("\\", "/")
+    return {"found": f"found:{where}", "given": f"given {where}", "grey": "grey"}[source["kind"]]
+
+
 def snapshot(folder):
     return {p.relative_to(folder).as_posix(): p.read_bytes() for p in sorted(folder.rglob("*")) if p.is_file()}
 
@@ -177,9 +187,10 @@ def test_uakm_picture_lays_out_one_picture_again(run, workdir, args, size, sourc
     assert changed["sha256"] == hashlib.sha256(png.read_bytes()).hexdigest()
     assert changed["paletteSource"]["kind"] == source[0]
     assert changed["paletteSource"].get("where", "").replace("\\", "/") == (source[1] or "")
-    assert changed["paletteSource"]["chosen"] is True
-    if "--width" in args:
-        assert changed["sizeSource"] == "given"
+    assert changed["paletteSource"]["chosen"] == ("--palette" in args)
+    assert changed["sizeSource"] == ("given" if "--width" in args else "header")
+    assert slashed(out_lines(result)) == [f"out/game/a/title.dbe.png: {size[0]} x {size[1]} ({changed['sizeSource']}),"
+                                          f" palette {palette_text(changed['paletteSource'])}"]
     after = snapshot(out)
     # Only the picture and the manifest changed: the RAW file and every other picture are as they were.
     assert sorted(k for k in after if after[k] != before.get(k)) == ["game/a/title.dbe.png", MANIFEST]

@@ -164,7 +164,8 @@ def test_the_manifest_records_the_picture_written(run, workdir):
     png = (workdir / "out" / "title.dbe.png").read_bytes()
     assert manifest_picture(workdir / "out", "title.dbe") == {
         "file": "title.dbe.png", "sha256": hashlib.sha256(png).hexdigest(), "width": 160, "height": 125,
-        "padding": 0, "sizeSource": "header", "palette": palette_hex(GREY_RAMP)}
+        "padding": 0, "sizeSource": "header", "palette": palette_hex(GREY_RAMP),
+        "paletteSource": {"kind": "grey", "chosen": False}}
 
 
 # --palette -----------------------------------------------------------------
@@ -306,6 +307,10 @@ def test_list_json_gives_each_dbe_member_a_picture_object(run, workdir):
     result = uakm(run, "list", "--json", "--pictures", "title.dbe", "plain.dbe", "text.lzw")
     assert result.status == 0
     files = {f["path"]: f for f in json.loads(result.stdout)}
+    # The guess's best widths beside the header's size; none for 3 bytes, which no width divides.
+    candidates = files["title.dbe"]["members"][0]["picture"].pop("widthCandidates")
+    assert candidates and all(len(RAW) % c["width"] == 0 for c in candidates)
+    assert files["plain.dbe"]["members"][0]["picture"].pop("widthCandidates") == []
     assert files["title.dbe"]["members"][0]["picture"] == {
         "width": 100, "height": 200, "padding": 0, "sizeSource": "header"}
     assert files["plain.dbe"]["members"][0]["picture"] == {

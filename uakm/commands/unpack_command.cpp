@@ -213,7 +213,7 @@ class Unpacker {
     const std::vector<MadePictures> made = pictures_->make(waiting_, options_.jobs);
     for (std::size_t i = 0; i < made.size(); ++i) {
       for (const std::string& line : made[i].warnings) console().err(line);
-      const auto missing = static_cast<std::size_t>(std::ranges::count(made[i].records, std::nullopt));
+      const auto missing = static_cast<std::size_t>(std::ranges::count_if(made[i].records, [](const auto& record) { return !record; }));
       totals_.problems += missing;
       totals_.allWell = totals_.allWell && missing == 0;
       nlohmann::json& members = waitingEntries_[i].json["members"];

@@ -77,7 +77,9 @@ TEST_F(PaletteSearch, ReadsOnePaletteByWhereItIs) {
     const auto found = paletteAt(c.where, error);
     EXPECT_EQ(found.has_value(), c.error.empty());
     EXPECT_EQ(error, c.error);
-    if (found) EXPECT_EQ(found->where, c.where);
+    if (found) {
+      EXPECT_EQ(found->where, c.where);
+    }
   }
 }
 

@@ -17,7 +17,7 @@ namespace uakm {
 struct PictureSettings {
   std::optional<std::uint32_t> width;  // --width, else the header's hint or a guess
   pictures::Palette palette = pictures::greyRamp();
-  PaletteSource paletteSource;
+  PaletteSource paletteSource{};
 };
 
 struct MadePicture {

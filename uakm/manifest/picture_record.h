@@ -39,7 +39,7 @@ struct PictureRecord {
   pictures::PictureSize size;
   pictures::Palette palette;
   // None in a manifest written before sources were recorded.
-  std::optional<PaletteSource> paletteSource;
+  std::optional<PaletteSource> paletteSource = std::nullopt;
 };
 
 // {"file", "sha256", "width", "height", "padding", "sizeSource", "palette",
