@@ -210,26 +210,30 @@ def folder_digest(folder):
             for path in sorted(folder.rglob("*")) if path.is_file()}
 
 
-def click_keep(browser):
-    browser.find_element(By.ID, "keep").click()
-    wait_until(browser, lambda d: d.find_element(By.ID, "message").text not in ("", "keeping\u2026"), "Keep answered")
-    return browser.find_element(By.ID, "message")
-
-
-def test_keep_lays_the_picture_out_again_and_pack_still_gives_the_game_back(browser, run, game, unpacked, tmp_path):
-    path, width, height = PICTURES[2]
-    member_file = "GAME/" + path + ".raw"
+def keep_at_width(browser, unpacked, member_file, width):
+    """Keeps the picture of `member_file` at `width` in the page: the message
+    shown (its text, and whether it is an error), and what the browser's
+    console said."""
     viewer = start_viewer(unpacked)
     try:
         load_page(browser, viewer)
         draw_every_card(browser)
         open_card(browser, member_file)
-        set_width(browser, 50)
-        message = click_keep(browser)
-        assert "50 x 50" in message.text and "error" not in message.get_attribute("class")
-        assert console_errors(browser) == []
+        set_width(browser, width)
+        browser.find_element(By.ID, "keep").click()
+        wait_until(browser, lambda d: d.find_element(By.ID, "message").text not in ("", "keeping\u2026"),
+                   "Keep answered")
+        message = browser.find_element(By.ID, "message")
+        return message.text, "error" in message.get_attribute("class"), console_errors(browser)
     finally:
         assert viewer.stop() == 0
+
+
+def test_keep_lays_the_picture_out_again_and_pack_still_gives_the_game_back(browser, run, game, unpacked, tmp_path):
+    path, width, height = PICTURES[2]
+    member_file = "GAME/" + path + ".raw"
+    text, is_error, errors = keep_at_width(browser, unpacked, member_file, 50)
+    assert "50 x 50" in text and not is_error and errors == []
     record = manifest_picture(unpacked, member_file)
     assert (record["width"], record["height"]) == (50, 50)
     with Image.open(unpacked / record["file"]) as picture:
@@ -252,17 +256,8 @@ def test_keep_of_an_edited_picture_shows_the_refusal(browser, unpacked):
     edited.putpixel((0, 0), (edited.getpixel((0, 0)) + 1) % 256)
     edited.save(png)
     before = png.read_bytes()
-    viewer = start_viewer(unpacked)
-    try:
-        load_page(browser, viewer)
-        draw_every_card(browser)
-        open_card(browser, member_file)
-        set_width(browser, 16)
-        message = click_keep(browser)
-        assert "edited since it was written" in message.text
-        assert "error" in message.get_attribute("class")
-    finally:
-        assert viewer.stop() == 0
+    text, is_error, _ = keep_at_width(browser, unpacked, member_file, 16)
+    assert "edited since it was written" in text and is_error
     assert png.read_bytes() == before
 
 

@@ -61,13 +61,15 @@ class Viewer:
         return self.process.returncode
 
 
-def start_viewer(folder, *options, cwd=None):
-    """Starts the viewer on `folder` and waits for its address."""
+def start_viewer(folder, *options):
+    """Starts the viewer on `folder`, named from the folder that holds it
+    (a path that begins with "/" means another thing on Windows), and waits
+    for its address."""
     output = Path(tempfile.mkstemp(prefix="uakm_view_", suffix=".out")[1])
     with open(output, "wb") as out:
         # A file, not a pipe: Wine's helpers could hold a pipe open.
         process = subprocess.Popen(RUN_PREFIX + [str(program_path("uakm")), "view", "--no-browser", *options,
-                                                 str(folder)], cwd=cwd, stdout=out, stderr=subprocess.STDOUT)
+                                                 folder.name], cwd=folder.parent, stdout=out, stderr=subprocess.STDOUT)
     deadline = time.monotonic() + RUN_TIMEOUT
     while time.monotonic() < deadline:
         text = output.read_text(encoding="utf-8", errors="replace")

@@ -163,7 +163,8 @@ async function loadPaletteFile(file) {
 
 function onKey(event) {
   if (byId('item').hidden || !view.item || byId('mode').value !== 'picture') return;
-  if (event.target instanceof HTMLSelectElement) return;
+  // Fields and lists keep their own keys: a number field steps itself.
+  if (event.target instanceof HTMLSelectElement || event.target instanceof HTMLInputElement) return;
   const steps = { ArrowLeft: () => view.setWidth(view.choice().width - 1),
     ArrowRight: () => view.setWidth(view.choice().width + 1),
     ArrowUp: () => view.stepCandidate(1), ArrowDown: () => view.stepCandidate(-1),
