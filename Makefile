@@ -10,8 +10,11 @@ CLANG_CC ?= clang-14
 CLANG_CXX ?= clang++-14
 BENCH := $(BUILD_DIR)/bench
 BENCH_RUNS ?= 11
+# The build's own makes, which CMake starts, say nothing of the folders
+# they enter: the compiler's progress is what shows.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all build setup setup-demo test test-windows test-win32-smoke windows demo install clean test-sanitize fuzz bench
+.PHONY: all build setup setup-demo setup-windows test test-windows test-win32-smoke windows demo install clean test-sanitize fuzz bench
 
 all: build
 
@@ -48,8 +51,12 @@ test-windows:
 test-win32-smoke: build
 	@sh scripts/win32_smoke.sh $(BUILD_DIR) $(JOBS) || [ $$? = 77 ]
 
+# What the Windows programs need (as root), or says how; Wine is not needed.
+setup-windows:
+	@sh scripts/setup.sh windows
+
 # 32-bit Windows programs and the players' README.txt in $(BUILD_DIR)/windows/uakm-tools-win32.zip
-windows:
+windows: setup-windows
 	sh scripts/windows.sh package $(BUILD_DIR) $(JOBS)
 
 # Everything, the CLI suite included, built with AddressSanitizer and

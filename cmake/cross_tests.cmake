@@ -1,10 +1,18 @@
 # Tests in a cross build. The host's GoogleTest libraries cannot be linked
 # into foreign programs, so GoogleTest is built here from Debian's sources
 # (libgtest-dev) with the cross compiler. Every test program then runs
-# through CMAKE_CROSSCOMPILING_EMULATOR: Wine for a Windows build.
+# through CMAKE_CROSSCOMPILING_EMULATOR: Wine for a Windows build. Neither is
+# needed for the programs themselves: without the sources the tests are left
+# out, and without Wine they are built but cannot run here.
 
 set(UAKM_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH
     "GoogleTest sources, built with the cross compiler")
+if(NOT EXISTS ${UAKM_GTEST_SOURCE_DIR}/CMakeLists.txt)
+  message(WARNING "GoogleTest sources not found in ${UAKM_GTEST_SOURCE_DIR} (Debian: libgtest-dev): "
+                  "building the programs without the tests")
+  set(UAKM_BUILD_TESTS OFF)
+  return()
+endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -19,7 +27,11 @@ if(WIN32 AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   else()
     set(wine_names wine)
   endif()
-  find_program(UAKM_WINE NAMES ${wine_names} PATHS /usr/lib/wine REQUIRED)
+  find_program(UAKM_WINE NAMES ${wine_names} PATHS /usr/lib/wine)
+  if(NOT UAKM_WINE)
+    message(STATUS "Wine not found: the tests are built but cannot run here")
+    return()
+  endif()
   # A Wine prefix of the build's own keeps the tests away from the user's
   # ~/.wine and from other builds.
   set(UAKM_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)

@@ -7,6 +7,7 @@
 #include "archive.h"
 #include "codec/code_stream.h"
 #include "file_stream.h"
+#include "platform/unexpected_failure.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int compress(CodeTable& dic, const char* inputPath, const char* outputPath) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
   printBanner();
   if (argc < 3 || std::strlen(argv[1]) != 1) return 1;
   const char mode = static_cast<char>(argv[1][0] & ~0x20);
@@ -81,4 +82,8 @@ int main(int argc, char** argv) {
   const char* outputPath = argc > 3 ? argv[3] : nullptr;
   return mode == 'D' ? decompress(*dic, argv[2], outputPath)
                      : compress(*dic, argv[2], outputPath);
+}
+
+int main(int argc, char** argv) {
+  return platform::runGuarded("lzw", [&] { return runProgram(argc, argv); });
 }

@@ -14,6 +14,7 @@
 #include "platform/file_name.h"
 #include "platform/folder_lock.h"
 #include "platform/system_error.h"
+#include "platform/unexpected_failure.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ std::string FolderLockProblem(const platform::IoStatus& refusal) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
   PrintBanner();
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);
   std::string soubor_zdroj;
@@ -112,4 +113,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> problems = ToolProblems(outcome, soubor_zdroj, soubor_cil);
   if (!problems.empty()) return Finish(problems, kConversionFailed);
   return Finish({soubor_zdroj + " was successfully converted into " + soubor_cil});
+}
+
+int main(int argc, char** argv) {
+  return platform::runGuarded("Murkle", [&] { return runProgram(argc, argv); });
 }

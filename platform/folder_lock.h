@@ -32,10 +32,17 @@ class FolderLock {
   // full path as the file name.
   static IoResult<FolderLock> take(const std::string& folder);
 
+  // As take(), without waiting: while another holds the lock, a FolderLock
+  // that holds nothing.
+  static IoResult<FolderLock> tryTake(const std::string& folder);
+
+  bool held() const { return handle_ != kNoHandle; }
+
  private:
   static constexpr std::intptr_t kNoHandle = -1;
 
   explicit FolderLock(std::intptr_t handle) : handle_(handle) {}
+  static IoResult<FolderLock> lockFolder(const std::string& folder, bool wait);
 
   std::intptr_t handle_ = kNoHandle;  // the platform's own handle
 };

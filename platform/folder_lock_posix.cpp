@@ -31,11 +31,16 @@ FolderLock::~FolderLock() {
 
 // An advisory lock on the folder itself: flock() belongs to this open
 // descriptor, which no child program inherits.
-IoResult<FolderLock> FolderLock::take(const std::string& folder) {
+IoResult<FolderLock> FolderLock::take(const std::string& folder) { return lockFolder(folder, true); }
+
+IoResult<FolderLock> FolderLock::tryTake(const std::string& folder) { return lockFolder(folder, false); }
+
+IoResult<FolderLock> FolderLock::lockFolder(const std::string& folder, bool wait) {
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return refusal(errno, folder);
   FolderLock lock(descriptor);
-  while (::flock(descriptor, LOCK_EX) != 0) {
+  while (::flock(descriptor, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+    if (!wait && errno == EWOULDBLOCK) return FolderLock();
     if (errno != EINTR) return refusal(errno, folder);
   }
   return lock;

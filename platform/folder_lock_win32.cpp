@@ -28,13 +28,21 @@ FolderLock::~FolderLock() {
   ::CloseHandle(mutex);
 }
 
-IoResult<FolderLock> FolderLock::take(const std::string& folder) {
+IoResult<FolderLock> FolderLock::take(const std::string& folder) { return lockFolder(folder, true); }
+
+IoResult<FolderLock> FolderLock::tryTake(const std::string& folder) { return lockFolder(folder, false); }
+
+IoResult<FolderLock> FolderLock::lockFolder(const std::string& folder, bool wait) {
   const std::string fullPath = absolutePath(folder);
   const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, folderLockName(toWide(fullPath)).c_str());
   if (mutex == nullptr) return lastRefusal(fullPath);
   // An abandoned mutex was held by a run that ended without releasing it; it
   // is this run's now all the same.
-  const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+  const DWORD waited = ::WaitForSingleObject(mutex, wait ? INFINITE : 0);
+  if (waited == WAIT_TIMEOUT) {
+    ::CloseHandle(mutex);
+    return FolderLock();
+  }
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     const IoStatus refusal = lastRefusal(fullPath);
     ::CloseHandle(mutex);

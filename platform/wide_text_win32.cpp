@@ -1,5 +1,7 @@
 #include "wide_text_win32.h"
 
+#include "wide_text.h"
+
 #include <windows.h>
 
 namespace platform {
@@ -20,15 +22,14 @@ std::string inCodePage(std::wstring_view wide, unsigned codePage) {
 
 }  // namespace
 
+// WTF-8 both ways, so that a name Windows gives that is not valid UTF-16
+// (a lone surrogate) reaches the file system again as it came.
 std::wstring toWide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length(utf8.size()), wide.data(), size);
-  return wide;
+  const std::u16string wide = utf16FromWtf8(utf8);
+  return {wide.begin(), wide.end()};
 }
 
-std::string fromWide(std::wstring_view wide) { return inCodePage(wide, CP_UTF8); }
+std::string fromWide(std::wstring_view wide) { return wtf8FromUtf16(std::u16string(wide.begin(), wide.end())); }
 
 std::string toCodePage(std::string_view utf8, unsigned codePage) {
   return inCodePage(toWide(utf8), codePage);

@@ -8,6 +8,7 @@
 
 namespace platform {
 
+// UTF-8 text, and names kept as WTF-8 (see wide_text.h).
 std::wstring toWide(std::string_view utf8);
 std::string fromWide(std::wstring_view wide);
 

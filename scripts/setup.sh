@@ -1,9 +1,10 @@
 #!/bin/sh
 # Checks that the Debian packages a task needs are installed.
 #
-# Usage: setup.sh demo   building the programs and running the demo
-#        setup.sh test   everything `make test`, `make fuzz` and
-#                        `make test-sanitize` need (the default)
+# Usage: setup.sh demo     building the programs and running the demo
+#        setup.sh windows  building the Windows programs and their zip
+#        setup.sh test     everything `make test`, `make fuzz` and
+#                          `make test-sanitize` need (the default)
 #
 # Run as root, it installs the missing ones, saying so in one line; run as
 # another user, it prints the command that would, and fails, so that no
@@ -13,11 +14,16 @@ set -u
 
 # Building the programs and the demo: the compiler and CMake, the header-only
 # CLI11, nlohmann-json and Boost (Beast and Asio, for the viewer), OpenSSL's
-# SHA-256 and libspng's PNG (found through pkg-config).
-build_and_demo="g++ cmake make pkg-config libcli11-dev nlohmann-json3-dev libboost-dev libssl-dev libspng-dev"
-# The Linux leg of the tests; Pillow reads back the pictures uakm writes;
-# Selenium drives headless Chromium through the viewer's page.
-linux_leg="libgtest-dev python3 python3-pytest python3-pil python3-selenium chromium chromium-driver"
+# SHA-256 and libspng's PNG (found through pkg-config), and scdoc, which
+# writes the manual pages.
+build_and_demo="g++ cmake make pkg-config libcli11-dev nlohmann-json3-dev libboost-dev libssl-dev libspng-dev scdoc"
+# The Windows programs: the 32-bit cross compiler and the header-only
+# libraries; Windows itself does SHA-256 and PNG, and the zip is CMake's.
+windows_package="cmake make libcli11-dev nlohmann-json3-dev libboost-dev g++-mingw-w64-i686-posix"
+# The Linux leg of the tests; Pillow reads back the pictures uakm writes,
+# groff renders the manual pages to check them, and Selenium drives headless
+# Chromium through the viewer's page.
+linux_leg="libgtest-dev python3 python3-pytest python3-pil groff-base python3-selenium chromium chromium-driver"
 # The Windows legs: both MinGW-w64 cross compilers, 64-bit and 32-bit Wine,
 # QEMU, through which 32-bit programs start where the kernel cannot, and
 # pefile, which reads the version resources of the zip's programs.
@@ -29,8 +35,9 @@ say() { echo "setup: $*"; }
 
 case ${1:-test} in
   demo) needed=$build_and_demo ;;
+  windows) needed=$windows_package ;;
   test) needed="$build_and_demo $linux_leg $windows_legs $instrumented" ;;
-  *) echo "usage: $0 [demo|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [demo|windows|test]" >&2; exit 2 ;;
 esac
 
 installed() {

@@ -16,9 +16,10 @@
 # through emulation (scripts/win32_smoke.sh) is far too slow for the whole
 # suite, so only a kernel that starts them itself gets the 32-bit leg.
 #
-# package: builds <build folder>/windows and packs every program it installs,
-# with the players' packaging/windows/README.txt (not the developers'
-# README.md) and uakm-view.cmd (a folder dropped onto it opens the viewer), into <build folder>/windows/uakm-tools-win32.zip.
+# package: builds the programs in <build folder>/windows and packs them, with
+# the players' packaging/windows/README.txt (not the developers' README.md)
+# and uakm-view.cmd (a folder dropped onto it opens the viewer), into
+# <build folder>/windows/uakm-tools-win32.zip. It needs no Wine.
 set -u
 cd "$(dirname "$0")/.."
 . scripts/i386_programs.sh
@@ -32,13 +33,27 @@ say() { printf '\n==== Windows leg: %s\n' "$*"; }
 have() { command -v "$1" >/dev/null 2>&1; }
 have_wine64() { have wine64 || [ -x /usr/lib/wine/wine64 ]; }
 
-# cross_build <folder> <toolchain file in cmake/>
-cross_build() {
-  if [ ! -f "$1/CMakeCache.txt" ]; then
-    cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE="cmake/$2" -DCMAKE_BUILD_TYPE=Release || return 1
+# configure <folder> <toolchain file in cmake/>: every time, so that Wine or
+# GoogleTest installed since the last configure count.
+configure() {
+  if [ -f "$1/CMakeCache.txt" ]; then
+    cmake -S . -B "$1" >/dev/null
+  else
+    cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE="cmake/$2" -DCMAKE_BUILD_TYPE=Release
   fi
-  cmake --build "$1" -j "$jobs"
 }
+
+# cross_build <folder> <toolchain file in cmake/> [target...]
+cross_build() (
+  configure "$1" "$2" || exit 1
+  into=$1
+  shift 2
+  if [ $# = 0 ]; then
+    cmake --build "$into" -j "$jobs"
+  else
+    cmake --build "$into" -j "$jobs" --target "$@"
+  fi
+)
 
 # Setting up the build's Wine prefix is the first thing that starts a
 # program under Wine: when it fails, this Wine cannot run the build at all.
@@ -91,7 +106,7 @@ test_leg() {
 package() {
   folder=$build/windows
   name=uakm-tools-win32
-  cross_build "$folder" mingw-i686.cmake || return 1
+  cross_build "$folder" mingw-i686.cmake lzw Murkle Tolvane uakm || return 1
   rm -rf "$folder/install" "$folder/$name" "$folder/$name.zip"
   # Not --strip: the programs are linked without symbols already, and
   # stripping again would make the shipped lzw.exe differ from Murkle's copy.

@@ -7,6 +7,7 @@
 #include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/extension.h"
+#include "platform/unexpected_failure.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void PrintBanner() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
   PrintBanner();
   // Only argument 1 is read; the usage line's [output.uakm] never is.
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);
@@ -39,4 +40,8 @@ int main(int argc, char** argv) {
   printLine();
   tolvane::SplitArchive(soubor_zdroj);
   return platform::finishRun();
+}
+
+int main(int argc, char** argv) {
+  return platform::runGuarded("Tolvane", [&] { return runProgram(argc, argv); });
 }

@@ -17,10 +17,13 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 SETUP = os.path.join(ROOT, "scripts", "setup.sh")
 
 DEMO_PACKAGES = ["g++", "cmake", "make", "pkg-config", "libcli11-dev", "nlohmann-json3-dev",
-                 "libboost-dev", "libssl-dev", "libspng-dev"]
-TEST_ONLY_PACKAGES = ["libgtest-dev", "python3-pytest", "python3-selenium", "chromium", "chromium-driver",
-                      "g++-mingw-w64-i686-posix", "wine32:i386",
+                 "libboost-dev", "libssl-dev", "libspng-dev", "scdoc"]
+TEST_ONLY_PACKAGES = ["libgtest-dev", "python3-pytest", "groff-base", "python3-selenium", "chromium",
+                      "chromium-driver", "g++-mingw-w64-i686-posix", "wine32:i386",
                       "qemu-user", "python3-pefile", "clang-14"]
+# `make windows` needs no Wine, nor what only Linux builds use.
+WINDOWS_PACKAGES = ["cmake", "make", "libcli11-dev", "nlohmann-json3-dev", "libboost-dev",
+                    "g++-mingw-w64-i686-posix"]
 
 # Each stand-in logs "name arguments" to $FAKE_LOG.
 STAND_INS = {
@@ -101,7 +104,10 @@ def installs(packages, add_i386=False):
     ("test", [], [], ["i386"], []),
     ("test", ["libgtest-dev", "libcli11-dev"], [], ["i386"], ["libcli11-dev", "libgtest-dev"]),
     ("test", ["wine32:i386", "g++"], [], ["i386"], ["g++", "wine32:i386"]),
+    ("windows", ["wine", "wine32:i386", "libssl-dev", "scdoc", "g++"], [], [], []),
+    ("windows", ["wine", "g++-mingw-w64-i686-posix"], [], [], ["g++-mingw-w64-i686-posix"]),
 ] + [("demo", [package], [], [], [package]) for package in DEMO_PACKAGES]
+  + [("windows", [package], [], [], [package]) for package in WINDOWS_PACKAGES]
   + [("test", [package], [], ["i386"], [package]) for package in DEMO_PACKAGES + TEST_ONLY_PACKAGES])
 def test_root_installs_exactly_what_the_task_lacks(machine, task, missing, removed, foreign, installed):
     result = machine.setup(task, uid=0, missing=missing, removed=removed, foreign=foreign)
@@ -165,12 +171,16 @@ def test_an_unknown_task_is_a_usage_error(machine):
     assert machine.setup("everything", uid=0).status == 2
 
 
-@pytest.mark.parametrize("target", ["demo", "build"])
-def test_make_stops_before_configuring_when_another_user_lacks_packages(machine, target):
+@pytest.mark.parametrize("target, missing", [
+    ("demo", "libcli11-dev"),
+    ("build", "libcli11-dev"),
+    ("windows", "g++-mingw-w64-i686-posix"),
+])
+def test_make_stops_before_configuring_when_another_user_lacks_packages(machine, target, missing):
     build = os.path.join(machine.folder, "build")
-    result = machine.run(["make", "-s", "-C", ROOT, target, "BUILD_DIR=" + build], uid=1000, missing=["libcli11-dev"])
+    result = machine.run(["make", "-s", "-C", ROOT, target, "BUILD_DIR=" + build], uid=1000, missing=[missing])
     assert result.status != 0
-    assert "apt-get install -y --no-install-recommends libcli11-dev'" in result.stdout.decode()
+    assert f"apt-get install -y --no-install-recommends {missing}'" in result.stdout.decode()
     assert not os.path.exists(build)
     assert machine.calls() == []
 

@@ -13,10 +13,11 @@ from pathlib import Path
 import pytest
 
 import test_faults as faults
-from conftest import files_in
+from conftest import ON_WINDOWS_BUILD, files_in
 from test_lzw_archive import boundary_input, compress, packed, stored, varied_bytes
 from test_murkle import DBE_HEADER
 from test_tolvane import ap_archive
+from test_uakm import err_lines, out_lines
 
 MANIFEST = "uakm-manifest.json"
 
@@ -489,3 +490,18 @@ def test_usage_errors_have_status_2(run, workdir):
 small_disk = faults.small_disk
 tmpfs = faults.tmpfs
 
+
+def test_inputs_and_member_files_are_named_with_the_platform_separator(run, workdir):
+    sep = "\\" if ON_WINDOWS_BUILD else "/"
+    archive = ap_of(b"one", b"two")
+    (workdir / "game" / "sub").mkdir(parents=True)
+    (workdir / "game" / "sub" / "x.ap").write_bytes(archive)
+    assert run("uakm", "unpack", "-C", "out", "game").status == 0
+    result = run("uakm", "pack", "-C", "packed", "out")
+    assert out_lines(result)[0] == (f"game{sep}sub{sep}x.ap: AP archive, 2 members, {len(archive)} bytes written to "
+                                    f"packed{sep}game{sep}sub{sep}x.ap")
+    member_file = json.loads((workdir / "out" / MANIFEST).read_text())["inputs"][0]["members"][0]["file"]
+    (workdir / "out" / member_file).unlink()
+    result = run("uakm", "pack", "-C", "again", "out")
+    assert err_lines(result) == [f'game{sep}sub{sep}x.ap: not packed: member 1 file '
+                                 f'"{member_file.replace("/", sep)}" is missing']

@@ -29,7 +29,8 @@ struct DropJob {
   enum class Kind { unpackFiles, unpackFolder, packFolder };
   Kind kind;
   std::vector<std::string> inputs;  // the files, or the one folder
-  fs::path output;                  // empty for a folder that has no name, such as a drive's top
+  fs::path output;                  // empty when there is no folder beside to put it in, as for a drive's top
+  fs::path filesFolder;             // the folder holding the files
 };
 
 fs::path withoutTrailingSeparator(const fs::path& path) { return path.has_filename() ? path : path.parent_path(); }
@@ -64,12 +65,22 @@ DropJob folderJob(const std::string& argument) {
   const fs::path folder = namedFolder(argument);
   const bool packing = holdsManifest(folder);
   return {packing ? DropJob::Kind::packFolder : DropJob::Kind::unpackFolder, {argument},
-          besideFolder(folder, packing)};
+          besideFolder(folder, packing), {}};
 }
 
 fs::path folderHolding(const std::string& file) {
   const fs::path folder = pathFromUtf8(file).parent_path();
-  return folder.empty() ? fs::path(".") : folder;
+  return namedFolder(folder.empty() ? "." : utf8FromPath(folder));
+}
+
+// Files are unpacked beside their folder, not into it, so that the game's
+// folder gains nothing and dropping it later still unpacks it:
+// GAME/A.DBE -> A.DBE.unpacked beside GAME.
+DropJob filesJob(const std::string& firstFile, const fs::path& folder) {
+  const std::string name = utf8FromPath(pathFromUtf8(firstFile).filename());
+  fs::path output;
+  if (folder.has_filename()) output = folder.parent_path() / pathFromUtf8(name + std::string(kUnpackedSuffix));
+  return {DropJob::Kind::unpackFiles, {firstFile}, output, folder};
 }
 
 // Each folder on its own; the files of one folder together, as Explorer
@@ -84,35 +95,47 @@ std::vector<DropJob> planDrop(const std::vector<std::string>& paths) {
     }
     const fs::path folder = folderHolding(path);
     const auto sameFolder = std::find_if(jobs.begin(), jobs.end(), [&](const DropJob& job) {
-      return job.kind == DropJob::Kind::unpackFiles && job.output == folder;
+      return job.kind == DropJob::Kind::unpackFiles && job.filesFolder == folder;
     });
     if (sameFolder != jobs.end()) {
       sameFolder->inputs.push_back(path);
     } else {
-      jobs.push_back({DropJob::Kind::unpackFiles, {path}, folder});
+      jobs.push_back(filesJob(path, folder));
     }
   }
   return jobs;
 }
 
-// Why a folder's job must not run: its new folder would replace or merge
-// with one already there, or with that of another folder of the drop.
+// What a job's messages call what was dropped.
+std::string droppedText(const DropJob& job) {
+  if (job.kind != DropJob::Kind::unpackFiles) return job.inputs.front();
+  return "the files dropped from " + utf8FromPath(job.filesFolder);
+}
+
+std::string whyNoOutput(const DropJob& job) {
+  if (job.kind != DropJob::Kind::unpackFiles) {
+    return job.inputs.front() + ": a drive's top folder has no name for a new folder beside it (use uakm unpack or pack with -C)";
+  }
+  return job.inputs.front() + ": a drive's top folder has no folder beside it for a new one (use uakm unpack with -C)";
+}
+
+// Why a job must not run: its new folder would replace or merge with one
+// already there, or with that of another job of the drop.
 std::vector<std::string> findRefusals(const std::vector<DropJob>& jobs) {
   std::vector<std::string> refusals;
   std::set<fs::path> outputs;
   for (const DropJob& job : jobs) {
-    if (job.kind == DropJob::Kind::unpackFiles) continue;
-    const std::string& folder = job.inputs.front();
     const std::string output = utf8FromPath(job.output);
     std::error_code error;
     if (job.output.empty()) {
-      refusals.push_back(folder + ": a drive's top folder has no name for a new folder beside it (use uakm unpack or pack with -C)");
+      refusals.push_back(whyNoOutput(job));
     } else if (fs::exists(fs::symlink_status(job.output, error))) {
-      refusals.push_back(output + ": exists already, so " + folder + " is not " +
+      refusals.push_back(output + ": exists already, so " + droppedText(job) +
+                         (job.kind == DropJob::Kind::unpackFiles ? " are not " : " is not ") +
                          (job.kind == DropJob::Kind::packFolder ? "packed" : "unpacked") +
                          " into it (rename or delete it, then drop again)");
     } else if (!outputs.insert(job.output.lexically_normal()).second) {
-      refusals.push_back(output + ": more than one dropped folder would be written into it");
+      refusals.push_back(output + ": more than one of the dropped folders and files would be written into it");
     }
   }
   return refusals;

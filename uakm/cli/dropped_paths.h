@@ -1,7 +1,8 @@
 // Files and folders dropped onto uakm in Explorer: Windows starts the
 // program with their paths alone. A folder is unpacked into a new folder
-// beside it, or packed into one when it holds a manifest at its top; files
-// are unpacked beside themselves. Nothing already there is written over.
+// beside it, or packed into one when it holds a manifest at its top; the
+// files of one folder are unpacked into a new folder beside that folder,
+// named after the first of them. Nothing already there is written over.
 #pragma once
 
 #include <string>

@@ -12,6 +12,7 @@
 #include "uakm/cli/dropped_paths.h"
 #include "uakm/cli/subcommands.h"
 #include "uakm/console/console_output.h"
+#include "platform/unexpected_failure.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void waitForTheUser() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
   const std::vector<std::string> arguments = platform::utf8Arguments(argc, argv);
 
   CLI::App app("Lists, checks, unpacks and packs the data files of TEX3-UAKM: entry archives, AP archives, "
@@ -70,4 +71,8 @@ int main(int argc, char** argv) {
   if (uakm::console().failed()) status = std::max(status, 1);
   if (platform::consoleOpenedForThisRun()) waitForTheUser();
   return status;
+}
+
+int main(int argc, char** argv) {
+  return platform::runGuarded("uakm", [&] { return runProgram(argc, argv); });
 }

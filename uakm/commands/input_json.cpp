@@ -1,6 +1,7 @@
 #include "uakm/commands/input_json.h"
 
 #include "uakm/manifest/describe_input.h"
+#include "uakm/manifest/name_fields.h"
 
 namespace uakm {
 
@@ -29,8 +30,9 @@ nlohmann::json pictureSizeJson(const pictures::PictureSize& size) {
 }
 
 std::string jsonText(const nlohmann::json& array) {
-  // A POSIX path is bytes, and need not be UTF-8.
-  return array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  // A path is bytes, and need not be UTF-8: such a one is shown readably,
+  // with its bytes beside it.
+  return withNamesAsText(array).dump(2);
 }
 
 }  // namespace uakm

@@ -9,6 +9,7 @@
 #include "uakm/core/pack_image.h"
 #include "uakm/files/input_reading.h"
 #include "uakm/files/member_reading.h"
+#include "uakm/files/output_lock.h"
 #include "uakm/files/whole_file_output.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
@@ -28,14 +29,15 @@ struct PackResult {
   std::uint64_t bytes = 0;
 };
 
-// An input of the manifest as pack keeps it until its turn: the compact
-// text of its entry, far smaller than the entry's tree or its plan.
+// An input of the manifest as pack keeps it until its turn: its entry in
+// CBOR, far smaller than the entry's tree or its plan, and which holds a
+// name that is not UTF-8 as it is.
 struct RecordedInput {
   std::string path;
   std::string where;  // its place in the manifest, "inputs[2]"
-  std::string entry;
+  std::vector<std::uint8_t> entry;
 
-  PackPlan plan() const { return planInput(ManifestEntry{nlohmann::json::parse(entry)}, where); }
+  PackPlan plan() const { return planInput(ManifestEntry{nlohmann::json::from_cbor(entry)}, where); }
 };
 
 // The manifest's inputs, each planned once to check it, or nothing after
@@ -52,7 +54,7 @@ std::optional<std::vector<RecordedInput>> readInputs(const fs::path& manifestPat
   try {
     Manifest::forEachEntry(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
                            [&](ManifestEntry& entry, const std::string& where) {
-                             inputs.push_back({planInput(entry, where).path, where, entry.json.dump()});
+                             inputs.push_back({planInput(entry, where).path, where, nlohmann::json::to_cbor(entry.json)});
                            });
   } catch (const ManifestError& manifestError) {
     console().err(shownPath + ": " + manifestError.what());
@@ -71,6 +73,10 @@ class Packer {
   int run() {
     std::optional<std::vector<RecordedInput>> inputs = readInputs(unpackedFolder_ / pathFromUtf8(kManifestName));
     if (!inputs) return 1;
+    if (const auto refusal = lockOutput()) {
+      console().err(*refusal);
+      return 1;
+    }
     inputs_ = std::move(*inputs);
     chooseInputs();
     {
@@ -90,6 +96,14 @@ class Packer {
   }
 
  private:
+  std::optional<std::string> lockOutput() {
+    std::error_code error;
+    fs::create_directories(outputFolder_, error);
+    if (error) return options_.outputFolder + ": cannot be made: " + error.message();
+    outputLock_ = lockOutputFolder(outputFolder_, options_.outputFolder);
+    return outputLock_.refusal;
+  }
+
   // The inputs named on the command line, by their recorded paths; all when
   // none is named.
   void chooseInputs() {
@@ -123,7 +137,7 @@ class Packer {
       writeImage(plan, result);
     }
     if (!result.refusal.empty()) {
-      result.refusal = plan.path + ": not packed: " + result.refusal;
+      result.refusal = withNativeSeparators(plan.path) + ": not packed: " + result.refusal;
       result.results.clear();
     }
     progress_->fileDone();
@@ -136,7 +150,7 @@ class Packer {
       const std::string member = "member " + std::to_string(i + 1) + " ";
       MemberReading reading = readMember(unpackedFolder_, plan.members[i], options_.nearest);
       if (!reading.content) return member + reading.refusal;
-      if (!reading.note.empty()) notes.push_back(plan.path + ": " + member + reading.note);
+      if (!reading.note.empty()) notes.push_back(withNativeSeparators(plan.path) + ": " + member + reading.note);
       fillMember(plan, i, std::move(*reading.content), reading.unchanged);
     }
     return std::nullopt;
@@ -155,8 +169,9 @@ class Packer {
     }
     result.bytes = outcome.file.size();
     progress_->bytesWritten(result.bytes);
-    for (const std::string& note : outcome.notes) result.results.push_back(plan.path + ": " + note);
-    result.results.push_back(plan.path + ": " + std::string(formatTitle(plan.image.format)) + ", " +
+    const std::string input = withNativeSeparators(plan.path);
+    for (const std::string& note : outcome.notes) result.results.push_back(input + ": " + note);
+    result.results.push_back(input + ": " + std::string(formatTitle(plan.image.format)) + ", " +
                              counted(plan.image.members.size(), "member") + ", " + counted(result.bytes, "byte") +
                              " written to " + utf8FromPath(target.lexically_normal()));
   }
@@ -172,6 +187,7 @@ class Packer {
   const PackOptions& options_;
   const fs::path unpackedFolder_;
   const fs::path outputFolder_;
+  OutputLock outputLock_;
   std::vector<RecordedInput> inputs_;
   std::vector<std::size_t> chosen_;  // indexes into inputs_, in manifest order
   ProgressDisplay* progress_ = nullptr;

@@ -13,6 +13,7 @@
 #include "uakm/files/palette_search.h"
 #include "uakm/files/unpack_plan.h"
 #include "uakm/manifest/describe_input.h"
+#include "uakm/utilities/injected_failure.h"
 
 namespace uakm {
 
@@ -67,7 +68,7 @@ class Unpacker {
   int run() {
     if (pictures_ && !pictures_->prepare()) return 1;
     for (const std::string& error : inputs_.errors) console().err(error);
-    if (const auto failure = output_.make()) {
+    if (const auto failure = output_.makeAndLock()) {
       console().err(*failure);
       return 1;
     }
@@ -205,6 +206,7 @@ class Unpacker {
     if (!outcome.attempted) return;
     totals_.add(outcome);
     if (outcome.manifestEntry) manifest_->add(*outcome.manifestEntry);
+    throwIfInjectedHere("unpack-report");
   }
 
   // Each input with pictures gets its entry again, pictures recorded, in

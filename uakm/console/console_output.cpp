@@ -1,6 +1,7 @@
 #include "uakm/console/console_output.h"
 
 #include "platform/standard_stream.h"
+#include "uakm/utilities/name_bytes.h"
 
 namespace uakm {
 
@@ -31,7 +32,7 @@ void Console::write(bool toStandardOutput, std::string_view line) {
   const std::lock_guard guard(lock_);
   wipeProgress();
   const StandardStream stream = toStandardOutput ? StandardStream::output : StandardStream::error;
-  if (!platform::writeStreamLine(stream, line).ok()) failed_ = true;
+  if (!platform::writeStreamLine(stream, readableText(line)).ok()) failed_ = true;
   drawProgress();
 }
 

@@ -1,7 +1,8 @@
 // uakm's lines on standard output and standard error. Each line goes out
 // whole in one write under one lock, so lines of inputs worked on in
 // parallel never run into each other. A progress display on standard error
-// is wiped before any line and drawn again after it.
+// is wiped before any line and drawn again after it. A name in a line that
+// is not UTF-8 text is shown readably (see name_bytes.h).
 #pragma once
 
 #include <mutex>

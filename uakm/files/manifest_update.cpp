@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "platform/system_error.h"
+#include "uakm/files/whole_file_output.h"
 #include "uakm/utilities/utf8_path.h"
 
 namespace uakm {
@@ -23,12 +24,6 @@ std::optional<std::string> readText(const fs::path& path, std::string& text) {
   return std::nullopt;
 }
 
-fs::path beside(const fs::path& path, const char* suffix) {
-  fs::path other = path;
-  other += pathFromUtf8(suffix);
-  return other;
-}
-
 std::string lastError() { return errno ? std::generic_category().message(errno) : "the write failed"; }
 
 void removeFile(const fs::path& path) {
@@ -40,7 +35,7 @@ void removeFile(const fs::path& path) {
 
 ManifestUpdate::ManifestUpdate(const fs::path& folder)
     : path_(folder / pathFromUtf8(kManifestName)),
-      draftPath_(beside(path_, ".new")),
+      draftPath_(uniqueFileBeside(path_)),
       shown_(utf8FromPath(path_.lexically_normal())) {
   std::error_code error;
   if (fs::exists(path_, error)) {
@@ -134,7 +129,7 @@ std::optional<std::string> ManifestUpdate::finish() {
 // written again from it with each entry in its place.
 std::optional<std::string> ManifestUpdate::writeInFinalOrder() {
   if (const auto failure = closeDraft()) return failure;
-  const fs::path storePath = beside(path_, ".entries");
+  const fs::path storePath = uniqueFileBeside(path_);
   const platform::IoStatus moved = platform::moveFileReplacing(utf8FromPath(draftPath_), utf8FromPath(storePath));
   if (!moved.ok()) return "cannot be written: " + platform::failureReason(moved);
   std::ifstream store(storePath, std::ios::binary);

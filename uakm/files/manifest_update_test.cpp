@@ -104,19 +104,18 @@ TEST_F(ManifestUpdateTest, AFailureLeavesTheOldManifestAsItWas) {
   EXPECT_EQ(manifestText(), "not a manifest");
   expectNoDraftLeft();
 
-  // The new manifest cannot be written where a folder stands in its way.
-  writeOldManifest(entriesFor({{"A.DBE", 1}}));
-  const std::string old = manifestText();
-  fs::create_directory(folder_ / (std::string(kManifestName) + ".new"));
+}
+
+TEST_F(ManifestUpdateTest, AUsersFileOfTheOldDraftNameIsLeftAlone) {
+  const std::string usersFile = std::string(kManifestName) + ".new";
+  writeBytes(usersFile, "mine");
   {
     ManifestUpdate update(folder_);
     update.add(entryFor("A.DBE", 2));
-    const auto failure = update.finish();
-    ASSERT_TRUE(failure);
-    EXPECT_NE(failure->find("cannot be written"), std::string::npos) << *failure;
+    EXPECT_EQ(update.finish(), std::nullopt);
   }
-  EXPECT_EQ(manifestText(), old);
-  EXPECT_TRUE(fs::is_directory(folder_ / (std::string(kManifestName) + ".new")));
+  EXPECT_EQ(readBytes(usersFile), "mine");
+  EXPECT_EQ(Manifest::parse(manifestText()).entries().size(), 1u);
 }
 
 TEST_F(ManifestUpdateTest, AnUnfinishedUpdateLeavesNoDraft) {

@@ -20,6 +20,8 @@ namespace {
 
 MemberReading refused(std::string why) { return {std::nullopt, false, std::move(why), {}}; }
 
+std::string quotedPath(const std::string& file) { return inQuotes(withNativeSeparators(file)); }
+
 struct NamedFile {
   std::optional<Bytes> bytes;  // none when missing or refused
   bool missing = false;
@@ -28,7 +30,7 @@ struct NamedFile {
 
 // `kind` and `file` name it in refusals: "picture \"a.png\" is missing".
 NamedFile readNamedFile(const fs::path& folder, const std::string& kind, const std::string& file) {
-  const std::string named = kind + " " + inQuotes(file);
+  const std::string named = kind + " " + quotedPath(file);
   if (const auto why = whyOutside(file)) {
     return {std::nullopt, false, named + " leads outside " + utf8FromPath(folder) + " (" + *why + ")"};
   }
@@ -51,7 +53,7 @@ std::string firstText(const pictures::UnknownColours& unknown) {
 
 // Only the picture changed, so `raw` is the file as unpacked.
 MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const Bytes& png, bool nearest) {
-  const std::string named = "picture " + inQuotes(record.file);
+  const std::string named = "picture " + quotedPath(record.file);
   const platform::PngResult decoded = platform::decodePng(png);
   if (!decoded.picture) return refused(named + ": " + decoded.error);
   const platform::DecodedPng& picture = *decoded.picture;
@@ -99,7 +101,7 @@ MemberReading readMember(const fs::path& unpackedFolder, const ManifestMember& m
     case MemberSource::conflict:
       break;
   }
-  return refused("file " + inQuotes(member.file) + " and its picture " + inQuotes(member.picture->file) +
+  return refused("file " + quotedPath(member.file) + " and its picture " + quotedPath(member.picture->file) +
                  " were both edited since unpack; put one of them back as it was");
 }
 

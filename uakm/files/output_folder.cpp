@@ -13,11 +13,12 @@ namespace fs = std::filesystem;
 OutputFolder::OutputFolder(const std::string& folder, bool replace)
     : given_(folder), folder_(pathFromUtf8(folder)), replace_(replace) {}
 
-std::optional<std::string> OutputFolder::make() const {
+std::optional<std::string> OutputFolder::makeAndLock() {
   std::error_code error;
   fs::create_directories(folder_, error);
   if (error) return given_ + ": cannot be made: " + error.message();
-  return std::nullopt;
+  lock_ = lockOutputFolder(folder_, given_);
+  return lock_.refusal;
 }
 
 void OutputFolder::protectInputs(const std::vector<InputFile>& inputs) {

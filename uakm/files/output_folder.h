@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "uakm/files/input_walk.h"
+#include "uakm/files/output_lock.h"
 
 namespace uakm {
 
@@ -21,8 +22,9 @@ class OutputFolder {
 
   const std::filesystem::path& path() const { return folder_; }
 
-  // Makes the folder; returns why it could not, or nothing.
-  std::optional<std::string> make() const;
+  // Makes the folder and takes its lock (see output_lock.h) for as long as
+  // this object lives; returns why it could not, or nothing.
+  std::optional<std::string> makeAndLock();
 
   // The inputs of this run, which no output may overwrite.
   void protectInputs(const std::vector<InputFile>& inputs);
@@ -38,8 +40,8 @@ class OutputFolder {
   // is clear.
   std::optional<std::string> findObstacle(const std::vector<std::string>& files) const;
 
-  // Writes `bytes` to `relativePath`, making the folders on its way; returns
-  // why it could not, or nothing.
+  // Writes `bytes` to `relativePath` whole (see whole_file_output.h), making
+  // the folders on its way; returns why it could not, or nothing.
   std::optional<std::string> write(const std::string& relativePath, std::span<const std::uint8_t> bytes) const;
 
  private:
@@ -49,6 +51,7 @@ class OutputFolder {
   const std::filesystem::path folder_;
   const bool replace_;
   std::set<std::filesystem::path> inputLocations_;
+  OutputLock lock_;
 };
 
 }  // namespace uakm

@@ -7,6 +7,7 @@
 
 #include "platform/file_system.h"
 #include "platform/system_error.h"
+#include "uakm/utilities/injected_failure.h"
 #include "uakm/utilities/utf8_path.h"
 
 namespace uakm {
@@ -19,19 +20,56 @@ std::string existsAlready(const fs::path& target) {
   return utf8FromPath(target) + " exists already (--force replaces it)";
 }
 
-// A name beside the target that nothing else uses: a user's file of that
-// name must not be overwritten either.
-fs::path partialFileBeside(const fs::path& target) {
+bool somethingAt(const fs::path& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
+}
+
+// The new file beside the target, removed unless it took the target's place.
+class PartialFile {
+ public:
+  explicit PartialFile(const fs::path& target) : path_(uniqueFileBeside(target)) {}
+  ~PartialFile() {
+    std::error_code error;
+    if (!moved_) fs::remove(path_, error);
+  }
+  PartialFile(const PartialFile&) = delete;
+  PartialFile& operator=(const PartialFile&) = delete;
+
+  const fs::path& path() const { return path_; }
+  void moved() { moved_ = true; }
+
+ private:
+  const fs::path path_;
+  bool moved_ = false;
+};
+
+struct BesideOutcome {
+  std::optional<std::string> failure;  // the reason alone
+  bool keptExisting = false;  // without `replace`, a target appeared while the file was written
+};
+
+BesideOutcome writeBesideAndMove(const fs::path& target, std::span<const std::uint8_t> bytes, bool replace) {
+  PartialFile partial(target);
+  if (std::optional<std::string> failure = writeBytes(partial.path(), bytes)) return {std::move(failure)};
+  throwIfInjectedHere("partial-written");
+  if (!replace && somethingAt(target)) return {std::nullopt, true};
+  const platform::IoStatus moved = platform::moveFileReplacing(utf8FromPath(partial.path()), utf8FromPath(target));
+  if (!moved.ok()) return {"the finished file cannot take its place: " + platform::failureReason(moved)};
+  partial.moved();
+  return {};
+}
+
+}  // namespace
+
+fs::path uniqueFileBeside(const fs::path& target) {
   static thread_local std::mt19937 numbers{std::random_device{}()};
   for (;;) {
     fs::path partial = target;
     partial += pathFromUtf8(".uakm-partial-" + std::to_string(numbers()));
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(partial, error))) return partial;
+    if (!somethingAt(partial)) return partial;
   }
 }
-
-}  // namespace
 
 std::optional<std::string> writeBytes(const fs::path& file, std::span<const std::uint8_t> bytes) {
   errno = 0;
@@ -44,24 +82,18 @@ std::optional<std::string> writeBytes(const fs::path& file, std::span<const std:
 
 std::optional<std::string> writeWholeFile(const fs::path& target, std::span<const std::uint8_t> bytes,
                                           bool replace) {
+  if (!replace && somethingAt(target)) return existsAlready(target);
   std::error_code error;
-  if (!replace && fs::exists(fs::symlink_status(target, error))) return existsAlready(target);
   fs::create_directories(target.parent_path(), error);
   if (error) return utf8FromPath(target.parent_path()) + " cannot be made: " + error.message();
+  const BesideOutcome outcome = writeBesideAndMove(target, bytes, replace);
+  if (outcome.failure) return "cannot write " + utf8FromPath(target) + ": " + *outcome.failure;
+  if (outcome.keptExisting) return existsAlready(target);
+  return std::nullopt;
+}
 
-  const fs::path partial = partialFileBeside(target);
-  std::optional<std::string> failure = writeBytes(partial, bytes);
-  if (failure) {
-    failure = "cannot write " + utf8FromPath(partial) + ": " + *failure;
-  } else if (!replace && fs::exists(fs::symlink_status(target, error))) {
-    failure = existsAlready(target);  // it appeared while the file was written
-  } else if (const platform::IoStatus moved = platform::moveFileReplacing(utf8FromPath(partial), utf8FromPath(target));
-             !moved.ok()) {
-    failure = "cannot move " + utf8FromPath(partial) + " to " + utf8FromPath(target) + ": " +
-              platform::failureReason(moved);
-  }
-  if (failure) fs::remove(partial, error);
-  return failure;
+std::optional<std::string> replaceWholeFile(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  return writeBesideAndMove(target, bytes, true).failure;
 }
 
 }  // namespace uakm

@@ -8,6 +8,8 @@
 #include <span>
 
 #include "uakm/manifest/json_fields.h"
+#include "uakm/manifest/name_fields.h"
+#include "uakm/utilities/name_bytes.h"
 #include "uakm/utilities/latin1_text.h"
 
 namespace uakm {
@@ -109,7 +111,7 @@ OrderedJson entryInOrder(const nlohmann::json& entry) {
       ordered["members"].push_back(std::move(orderedMember));
     }
   }
-  return ordered;
+  return withNamesAsText(ordered);
 }
 
 }  // namespace
@@ -236,9 +238,10 @@ void Manifest::forEachEntry(std::string_view text, const EntryVisitor& visit) {
     const std::string where = elementPlace("inputs", place);
     if (entryError) return;
     try {
+      takeNamesFromBytes(parsed, where);
       const std::string path = readManifestInput(parsed, where).path;
       if (const auto [earlier, added] = placeOfPath.emplace(path, place); !added) {
-        throw ManifestError(where + ".path: \"" + path + "\" is also the path of " +
+        throw ManifestError(where + ".path: \"" + readableText(path) + "\" is also the path of " +
                             elementPlace("inputs", earlier->second));
       }
     } catch (const ManifestError& error) {
