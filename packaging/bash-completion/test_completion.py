@@ -24,11 +24,12 @@ def complete(workdir, *words):
 
 
 @pytest.mark.parametrize("words, offered", [
-    (["uakm", ""], ["list", "pack", "unpack", "verify"]),
+    (["uakm", ""], ["list", "pack", "picture", "unpack", "verify", "view"]),
     (["uakm", "un"], ["unpack"]),
     (["uakm", "--"], ["--help", "--version"]),
     (["uakm", "pack", "--"], ["--directory", "--force", "--help", "--jobs", "--nearest"]),
-    (["uakm", "list", "--p"], ["--pictures"]),
+    (["uakm", "list", "--p"], ["--palettes", "--pictures"]),
+    (["uakm", "view", "--"], ["--help", "--no-browser", "--port"]),
     (["uakm", "unpack", "--format", ""], ["ap", "dbe", "entry", "stream"]),
     (["uakm", "verify", "--json", "--format", "e"], ["entry"]),
     (["uakm", "unpack", "-j", ""], []),
