@@ -21,6 +21,7 @@ from pathlib import Path
 import batch_bench
 import inputs
 import pictures_bench
+import viewer_bench
 
 # Largest acceptable ratio of lzw's time to the reference's, on every input:
 # compression against compress -b 13, decompression against the faster of
@@ -208,6 +209,10 @@ def main():
     if pictures_table:
         print(pictures_table)
         report += "\n" + pictures_table
+    viewer_table = viewer_bench.run(bin_folder, results, runs)
+    if viewer_table:
+        print(viewer_table)
+        report += "\n" + viewer_table
     (results / "results.md").write_text(report)
     print(f"written to {results / 'results.md'}")
     missed = targets_missed(rows)

@@ -19,3 +19,17 @@ add_library(json_headers INTERFACE)
 target_include_directories(json_headers SYSTEM INTERFACE ${header_folder}/json)
 add_library(header_libraries INTERFACE)
 target_link_libraries(header_libraries INTERFACE cli11_headers json_headers)
+
+# Boost.Beast and Asio (libboost-dev), header-only too, so the MinGW build
+# uses the same headers; only the viewer sees them.
+find_path(UAKM_BOOST_INCLUDE boost/beast.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(MAKE_DIRECTORY ${header_folder}/boost)
+file(CREATE_LINK ${UAKM_BOOST_INCLUDE}/boost ${header_folder}/boost/boost SYMBOLIC)
+add_library(boost_headers INTERFACE)
+target_include_directories(boost_headers SYSTEM INTERFACE ${header_folder}/boost)
+# Asio keeps no library of its own apart from the system's sockets.
+target_compile_definitions(boost_headers INTERFACE BOOST_ALL_NO_LIB BOOST_ASIO_NO_DEPRECATED)
+if(WIN32)
+  target_compile_definitions(boost_headers INTERFACE _WIN32_WINNT=0x0601)
+  target_link_libraries(boost_headers INTERFACE ws2_32 mswsock)
+endif()

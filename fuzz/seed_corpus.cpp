@@ -108,6 +108,18 @@ std::vector<Bytes> packRoundTripSeeds() {
   return seeds;
 }
 
+// Targets of the viewer's requests, good and hostile.
+std::vector<Bytes> requestPathSeeds() {
+  std::vector<Bytes> seeds;
+  for (const std::string_view target :
+       {"/api/bytes?path=a.raw", "/api/bytes?path=sub%2Fb.raw&member=0", "/api/bytes?path=..%2Foutside.txt",
+        "/api/bytes?path=out.txt", "/api/bytes?path=up/outside.txt", "/api/outline?token=00", "sub/b.raw",
+        "../outside.txt", "/etc/passwd", "C:\\x", "a/./b", "CON.txt", "/..%2f..%2fx", "/x?a=%zz&a=1"}) {
+    seeds.emplace_back(target.begin(), target.end());
+  }
+  return seeds;
+}
+
 }  // namespace
 
 std::vector<Bytes> seedCorpus(std::string_view target) {
@@ -118,6 +130,7 @@ std::vector<Bytes> seedCorpus(std::string_view target) {
   if (target == "ap_archive") return apArchiveSeeds();
   if (target == "pack_round_trip") return packRoundTripSeeds();
   if (target == "picture_input") return pictureInputSeeds();
+  if (target == "request_path") return requestPathSeeds();
   return {};
 }
 

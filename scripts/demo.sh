@@ -77,3 +77,7 @@ cp ../edited/sample.ap ../edited/sample.dbe .
 cmp sample.ap_01.UAKM "../$edited_member" && cmp sample.raw ../picture.edited &&
   echo "Tolvane and Murkle read the edited members back from the packed files"
 cd ..
+
+step "uakm view: the demo's unpacked pictures in your browser"
+echo "Every picture at a glance, its width and palette changed by eye; run:"
+printf '  "%s" view "%s"\n' "$bin/uakm" "$PWD/found"

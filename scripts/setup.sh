@@ -13,15 +13,17 @@
 set -u
 
 # Building the programs and the demo: the compiler and CMake, the header-only
-# CLI11 and nlohmann-json, OpenSSL's SHA-256 and libspng's PNG (found
-# through pkg-config), and scdoc, which writes the manual pages.
-build_and_demo="g++ cmake make pkg-config libcli11-dev nlohmann-json3-dev libssl-dev libspng-dev scdoc"
+# CLI11, nlohmann-json and Boost (Beast and Asio, for the viewer), OpenSSL's
+# SHA-256 and libspng's PNG (found through pkg-config), and scdoc, which
+# writes the manual pages.
+build_and_demo="g++ cmake make pkg-config libcli11-dev nlohmann-json3-dev libboost-dev libssl-dev libspng-dev scdoc"
 # The Windows programs: the 32-bit cross compiler and the header-only
 # libraries; Windows itself does SHA-256 and PNG, and the zip is CMake's.
-windows_package="cmake make libcli11-dev nlohmann-json3-dev g++-mingw-w64-i686-posix"
+windows_package="cmake make libcli11-dev nlohmann-json3-dev libboost-dev g++-mingw-w64-i686-posix"
 # The Linux leg of the tests; Pillow reads back the pictures uakm writes,
-# groff renders the manual pages to check them, and man finds them installed.
-linux_leg="libgtest-dev python3 python3-pytest python3-pil groff-base man-db"
+# groff renders the manual pages to check them, man finds them installed, and
+# Selenium drives headless Chromium through the viewer's page.
+linux_leg="libgtest-dev python3 python3-pytest python3-pil groff-base man-db python3-selenium chromium chromium-driver"
 # The Windows legs: both MinGW-w64 cross compilers, 64-bit and 32-bit Wine,
 # QEMU, through which 32-bit programs start where the kernel cannot, and
 # pefile, which reads the version resources of the zip's programs.

@@ -17,8 +17,9 @@
 # suite, so only a kernel that starts them itself gets the 32-bit leg.
 #
 # package: builds the programs in <build folder>/windows and packs them, with
-# the players' packaging/windows/README.txt (not the developers' README.md),
-# into <build folder>/windows/uakm-tools-win32.zip. It needs no Wine.
+# the players' packaging/windows/README.txt (not the developers' README.md)
+# and uakm-view.cmd (a folder dropped onto it opens the viewer), into
+# <build folder>/windows/uakm-tools-win32.zip. It needs no Wine.
 set -u
 cd "$(dirname "$0")/.."
 . scripts/i386_programs.sh
@@ -128,6 +129,7 @@ package() {
   # Kept with LF line ends in the repository, like every other text file;
   # Notepad before Windows 10 shows a file without CR LF as one long line.
   sed 's/\r*$/\r/' packaging/windows/README.txt >"$folder/$name/README.txt" || return 1
+  sed 's/\r*$/\r/' packaging/windows/uakm-view.cmd >"$folder/$name/uakm-view.cmd" || return 1
   (cd "$folder" && cmake -E tar cf "$name.zip" --format=zip "$name") || return 1
   echo "Packed $(cd "$folder/$name" && echo *) into $folder/$name.zip"
 }

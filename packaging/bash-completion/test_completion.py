@@ -24,11 +24,13 @@ def complete(workdir, *words):
 
 
 @pytest.mark.parametrize("words, offered", [
+    (["uakm", ""], ["list", "pack", "picture", "unpack", "verify", "view"]),
     (["uakm", "un"], ["unpack"]),
     (["uakm", "ve"], ["verify"]),
     (["uakm", "--"], ["--help", "--version"]),
     (["uakm", "pack", "--"], ["--directory", "--force", "--help", "--jobs", "--nearest"]),
-    (["uakm", "list", "--pi"], ["--pictures"]),
+    (["uakm", "list", "--p"], ["--palettes", "--pictures"]),
+    (["uakm", "view", "--"], ["--help", "--no-browser", "--port"]),
     (["uakm", "unpack", "--format", ""], ["ap", "dbe", "entry", "stream"]),
     (["uakm", "verify", "--json", "--format", "e"], ["entry"]),
     (["uakm", "unpack", "-j", ""], []),

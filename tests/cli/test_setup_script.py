@@ -17,11 +17,13 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 SETUP = os.path.join(ROOT, "scripts", "setup.sh")
 
 DEMO_PACKAGES = ["g++", "cmake", "make", "pkg-config", "libcli11-dev", "nlohmann-json3-dev",
-                 "libssl-dev", "libspng-dev", "scdoc"]
-TEST_ONLY_PACKAGES = ["libgtest-dev", "python3-pytest", "groff-base", "man-db", "g++-mingw-w64-i686-posix",
-                      "wine32:i386", "qemu-user", "python3-pefile", "clang-14"]
+                 "libboost-dev", "libssl-dev", "libspng-dev", "scdoc"]
+TEST_ONLY_PACKAGES = ["libgtest-dev", "python3-pytest", "groff-base", "man-db", "python3-selenium", "chromium",
+                      "chromium-driver", "g++-mingw-w64-i686-posix", "wine32:i386",
+                      "qemu-user", "python3-pefile", "clang-14"]
 # `make windows` needs no Wine, nor what only Linux builds use.
-WINDOWS_PACKAGES = ["cmake", "make", "libcli11-dev", "nlohmann-json3-dev", "g++-mingw-w64-i686-posix"]
+WINDOWS_PACKAGES = ["cmake", "make", "libcli11-dev", "nlohmann-json3-dev", "libboost-dev",
+                    "g++-mingw-w64-i686-posix"]
 
 # Each stand-in logs "name arguments" to $FAKE_LOG.
 STAND_INS = {

@@ -17,7 +17,8 @@ from test_win32_smoke import settled  # noqa: E402
 from version_resource import assert_carries_version, printed_version  # noqa: E402
 
 ZIP = Path(os.environ.get("UAKM_ZIP", "build/windows/uakm-tools-win32.zip")).resolve()
-README_SOURCE = Path(__file__).resolve().parents[2] / "packaging" / "windows" / "README.txt"
+PACKAGING = Path(__file__).resolve().parents[2] / "packaging" / "windows"
+README_SOURCE = PACKAGING / "README.txt"
 FOLDER = "uakm-tools-win32/"
 PROGRAMS = ["lzw.exe", "Murkle.exe", "Tolvane.exe", "uakm.exe"]
 
@@ -28,17 +29,18 @@ def members():
         return {info.filename: archive.read(info) for info in archive.infolist() if not info.is_dir()}
 
 
-def test_the_zip_holds_the_programs_and_the_players_readme_alone(members):
-    assert sorted(members) == sorted(FOLDER + name for name in PROGRAMS + ["README.txt"])
+def test_the_zip_holds_the_programs_the_players_readme_and_the_viewer_script_alone(members):
+    assert sorted(members) == sorted(FOLDER + name for name in PROGRAMS + ["README.txt", "uakm-view.cmd"])
 
 
-def test_the_readme_is_plain_text_with_cr_lf_line_ends(members):
-    text = members[FOLDER + "README.txt"]
+@pytest.mark.parametrize("name", ["README.txt", "uakm-view.cmd"])
+def test_the_text_files_have_cr_lf_line_ends(members, name):
+    text = members[FOLDER + name]
     text.decode("ascii")
     lines = text.split(b"\r\n")
     assert len(lines) > 1 and lines[-1] == b""
     assert [line for line in lines if b"\r" in line or b"\n" in line] == []
-    assert text.replace(b"\r\n", b"\n") == README_SOURCE.read_bytes().replace(b"\r\n", b"\n")
+    assert text.replace(b"\r\n", b"\n") == (PACKAGING / name).read_bytes().replace(b"\r\n", b"\n")
 
 
 def test_every_program_carries_the_version_that_uakm_prints(run, members):

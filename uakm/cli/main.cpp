@@ -64,6 +64,7 @@ int runProgram(int argc, char** argv) {
   uakm::addUnpackCommand(app, chosen);
   uakm::addPackCommand(app, chosen);
   uakm::addPictureCommand(app, chosen);
+  uakm::addViewCommand(app, chosen);
 
   int status = uakm::werePathsDropped(app, arguments) ? uakm::handleDroppedPaths(arguments)
                                                       : parseAndRun(app, arguments, chosen);

@@ -5,6 +5,7 @@
 #include "uakm/cli/command_options.h"
 #include "uakm/commands/commands.h"
 #include "uakm/pictures/picture_size.h"
+#include "uakm/viewer/view_command.h"
 
 namespace uakm {
 
@@ -98,6 +99,20 @@ void addPictureCommand(CLI::App& app, CommandRun& chosen) {
     }
     chosen = [options] { return runPicture(*options); };
   });
+}
+
+void addViewCommand(CLI::App& app, CommandRun& chosen) {
+  auto options = std::make_shared<viewer::ViewOptions>();
+  CLI::App* command = app.add_subcommand(
+      "view", "Show FOLDER (a game folder or one that unpack wrote) in the browser, served on 127.0.0.1 "
+              "until Ctrl+C or the page's Quit");
+  command->add_option("--port", options->port, "Port to serve on (default: a free one)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 65535));
+  command->add_flag("--no-browser", [options](std::int64_t) { options->openBrowser = false; },
+                    "Only print the page's address; open no browser");
+  command->add_option("FOLDER", options->folder, "The folder to show")->type_name("")->required();
+  command->callback([options, &chosen] { chosen = [options] { return viewer::runView(*options); }; });
 }
 
 bool isCommandName(const CLI::App& app, const std::string& name) {

@@ -18,6 +18,7 @@ void addVerifyCommand(CLI::App& app, CommandRun& chosen);
 void addUnpackCommand(CLI::App& app, CommandRun& chosen);
 void addPackCommand(CLI::App& app, CommandRun& chosen);
 void addPictureCommand(CLI::App& app, CommandRun& chosen);
+void addViewCommand(CLI::App& app, CommandRun& chosen);
 
 // Whether `name` is one of `app`'s commands.
 bool isCommandName(const CLI::App& app, const std::string& name);

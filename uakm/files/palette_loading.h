@@ -14,6 +14,9 @@ struct LoadedPalette {
   std::string error;                         // "FILE: why", when refused
 };
 
+// A palette file's bytes, a PNG among them.
+pictures::PaletteRead readPaletteBytes(std::span<const std::uint8_t> bytes);
+
 // `file` as the command line gave it.
 LoadedPalette loadPaletteFile(const std::string& file);
 

@@ -1,0 +1,35 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <thread>
+
+#include "browser.h"
+
+extern char** environ;
+
+namespace platform {
+
+bool openInBrowser(const std::string& address) {
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  // Its chatter would mix with the viewer's own lines.
+  ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string program = "xdg-open";
+  std::string argument = address;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  const int error = ::posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return false;
+  // Reaped when it ends, so that no zombie stays behind for the server's life.
+  std::thread([child] {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }).detach();
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,284 @@
+"""uakm view's page in a real browser: headless Chromium, driven by Selenium,
+on a game-like folder and on the folder unpack made of it."""
+import hashlib
+import json
+import struct
+
+import pytest
+
+from test_murkle import sample_raw
+from uakm_fixtures import compress, dbe, game_folder, put
+from viewer_browser import (By, canvas_pixels, card_canvas, console_errors, draw_every_card, expected_pixels,
+                            load_page, save_screenshot, start_browser, stop_browser, wait_until)
+from viewer_server import start_viewer
+
+Image = pytest.importorskip("PIL.Image", reason="Pillow (python3-pil) reads the pictures back")
+
+GREY = bytes(value for index in range(256) for value in (index, index, index))
+# A palette unlike grey in every entry, as 768 bytes of RGB.
+WARM = bytes(value for index in range(256) for value in (index, (index * 7) % 256, 255 - index))
+
+# (path, width, height): DBE files whose headers give their size.
+PICTURES = [(f"pics/screen{n:02}.dbe", width, height)
+            for n, (width, height) in enumerate([(64, 40), (40, 64), (100, 25), (32, 32), (80, 30), (50, 50),
+                                                 (72, 18), (16, 90), (60, 60), (128, 10), (30, 70), (90, 20)])]
+
+
+def picture_raw(width, height):
+    return sample_raw(width * height)
+
+
+def hinted_dbe(path, width, height):
+    file = dbe(path, picture_raw(width, height))
+    file.data = b"DB" + struct.pack("<HH", width, height) + bytes(10) + compress(picture_raw(width, height))
+    return file
+
+
+def put_game(folder):
+    put(folder, game_folder() + [hinted_dbe(*picture) for picture in PICTURES])
+
+
+@pytest.fixture(scope="module")
+def browser():
+    driver = start_browser()
+    yield driver
+    stop_browser(driver)
+
+
+@pytest.fixture
+def game(tmp_path):
+    folder = tmp_path / "GAME"
+    put_game(folder)
+    return folder
+
+
+@pytest.fixture
+def viewed_game(game):
+    viewer = start_viewer(game)
+    yield viewer
+    assert viewer.stop() == 0
+
+
+def open_card(browser, key):
+    browser.find_element(By.CSS_SELECTOR, f"#grid .card[data-key='{key}']").click()
+    wait_until(browser, lambda d: d.find_element(By.ID, "picture").get_attribute("data-width"), "the picture shown")
+
+
+def set_width(browser, width):
+    field = browser.find_element(By.ID, "width")
+    browser.execute_script("arguments[0].value = ''", field)
+    field.send_keys(str(width))
+
+
+def test_the_grid_draws_every_picture_in_its_palette(browser, viewed_game):
+    browser.get_log("browser")
+    load_page(browser, viewed_game)
+    keys = draw_every_card(browser)
+    assert sorted(keys) == sorted([path + "#0" for path, _, _ in PICTURES] +
+                                  ["sub/pics/title.dbe#0", "empty.dbe#0"])
+    for path, width, height in PICTURES:
+        drawn = canvas_pixels(browser, card_canvas(browser, path + "#0"))
+        assert drawn == expected_pixels(picture_raw(width, height), width, GREY), path
+    browser.execute_script("document.getElementById('grid').scrollTop = 0")
+    save_screenshot(browser, "viewer-grid.png")
+    assert console_errors(browser) == []
+
+
+def open_the_tree(browser):
+    browser.execute_script("document.querySelectorAll('#tree details').forEach(d => d.open = true)")
+
+
+def test_the_tree_shows_what_list_knows(browser, viewed_game):
+    load_page(browser, viewed_game)
+    open_the_tree(browser)
+    tree = browser.find_element(By.ID, "tree").text
+    for shown in ("data.arc entry, 6 members", "readme.txt 960 bytes", "big.raw 60000 bytes, compressed",
+                  "sounds.ap ap, 4 members", "notes.txt not recognised", "title.dbe dbe, 20000 bytes"):
+        assert shown in tree
+    assert console_errors(browser) == []
+
+
+def test_a_new_width_redraws_the_picture(browser, viewed_game):
+    load_page(browser, viewed_game)
+    path, width, height = PICTURES[0]
+    key = path + "#0"
+    draw_every_card(browser)
+    open_card(browser, key)
+    picture = browser.find_element(By.ID, "picture")
+    raw = picture_raw(width, height)
+    assert canvas_pixels(browser, picture) == expected_pixels(raw, width, GREY)
+    set_width(browser, 80)
+    assert canvas_pixels(browser, picture) == expected_pixels(raw, 80, GREY)
+    # The arrow keys step it; the grid's card follows.
+    browser.find_element(By.TAG_NAME, "body").send_keys("\ue014")  # Right
+    assert canvas_pixels(browser, picture) == expected_pixels(raw, 81, GREY)
+    assert browser.find_element(By.ID, "width").get_attribute("value") == "81"
+    browser.find_element(By.ID, "show-grid").click()
+    wait_until(browser, lambda d: d.find_element(By.CSS_SELECTOR, f".card[data-key='{key}']")
+               .get_attribute("data-width") == "81", "the card redrawn")
+    assert console_errors(browser) == []
+
+
+def test_zoom_enlarges_without_smoothing(browser, viewed_game):
+    load_page(browser, viewed_game)
+    draw_every_card(browser)
+    open_card(browser, PICTURES[3][0] + "#0")
+    browser.find_element(By.CSS_SELECTOR, "#zoom option[value='8']").click()
+    picture = browser.find_element(By.ID, "picture")
+    assert picture.size["width"] == 32 * 8
+    assert browser.execute_script("return getComputedStyle(arguments[0]).imageRendering", picture) in (
+        "pixelated", "crisp-edges")
+
+
+def test_a_palette_file_picked_redraws_the_picture(browser, viewed_game, tmp_path):
+    palette_file = tmp_path / "warm.pal"
+    palette_file.write_bytes(WARM)
+    load_page(browser, viewed_game)
+    draw_every_card(browser)
+    path, width, height = PICTURES[1]
+    open_card(browser, path + "#0")
+    browser.find_element(By.ID, "palette-file").send_keys(str(palette_file))
+    wait_until(browser, lambda d: d.find_element(By.ID, "picture").get_attribute("data-palette") == "picked:0",
+               "the palette file used")
+    drawn = canvas_pixels(browser, browser.find_element(By.ID, "picture"))
+    assert drawn == expected_pixels(picture_raw(width, height), width, WARM)
+    # Not a palette: the page says why.
+    (tmp_path / "bad.pal").write_bytes(b"not a palette")
+    browser.find_element(By.ID, "palette-file").send_keys(str(tmp_path / "bad.pal"))
+    wait_until(browser, lambda d: "not a palette" in d.find_element(By.ID, "message").text, "the refusal shown")
+
+
+def test_any_member_as_text_or_hex(browser, viewed_game):
+    load_page(browser, viewed_game)
+    open_the_tree(browser)
+    browser.find_element(By.XPATH, "//div[@class='leaf' and starts-with(., 'readme.txt')]").click()
+    wait_until(browser, lambda d: "bytes" in d.find_element(By.ID, "item-title").text, "the member opened")
+    mode = browser.find_element(By.ID, "mode")
+    mode.find_element(By.CSS_SELECTOR, "option[value='text']").click()
+    assert browser.find_element(By.ID, "text-view").text.startswith("A plain stored member.")
+    mode.find_element(By.CSS_SELECTOR, "option[value='hex']").click()
+    assert browser.find_element(By.ID, "text-view").text.startswith("00000000  41 20 70 6c 61 69 6e")
+
+
+def test_quit_ends_the_program(browser, game):
+    viewer = start_viewer(game)
+    load_page(browser, viewer)
+    browser.find_element(By.ID, "quit").click()
+    assert viewer.process.wait(timeout=60) == 0
+
+
+@pytest.fixture
+def unpacked(run, game, tmp_path):
+    palette = tmp_path / "warm.pal"
+    palette.write_bytes(WARM)
+    result = run("uakm", "unpack", "--palette", palette, "-C", tmp_path / "out", game)
+    assert result.status == 0, result.stderr
+    return tmp_path / "out"
+
+
+def test_an_unpacked_folder_shows_its_pictures_and_edits(browser, unpacked):
+    edited_raw = unpacked / "GAME" / "pics" / "screen01.dbe.raw"
+    edited_raw.write_bytes(bytes(len(edited_raw.read_bytes())))
+    viewer = start_viewer(unpacked)
+    try:
+        browser.get_log("browser")
+        load_page(browser, viewer)
+        draw_every_card(browser)
+        for path, width, height in PICTURES[2:]:
+            drawn = canvas_pixels(browser, card_canvas(browser, "GAME/" + path + ".raw"))
+            assert drawn == expected_pixels(picture_raw(width, height), width, WARM), path
+        assert browser.find_element(By.ID, "pack-summary").text == "pack would change: GAME/pics/screen01.dbe"
+        open_the_tree(browser)
+        line = browser.find_element(By.XPATH, "//div[@class='leaf' and starts-with(., 'screen01.dbe.raw')]")
+        assert "edited" in line.text
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
+
+
+def manifest_picture(folder, member_file):
+    manifest = json.loads((folder / "uakm-manifest.json").read_text(encoding="utf-8"))
+    for entry in manifest["inputs"]:
+        for member in entry["members"]:
+            if member["file"] == member_file:
+                return member["picture"]
+    raise AssertionError(member_file + " not in the manifest")
+
+
+def folder_digest(folder):
+    return {path.relative_to(folder).as_posix(): hashlib.sha256(path.read_bytes()).hexdigest()
+            for path in sorted(folder.rglob("*")) if path.is_file()}
+
+
+def keep_at_width(browser, unpacked, member_file, width):
+    """Keeps the picture of `member_file` at `width` in the page: the message
+    shown (its text, and whether it is an error), and what the browser's
+    console said."""
+    viewer = start_viewer(unpacked)
+    try:
+        load_page(browser, viewer)
+        draw_every_card(browser)
+        open_card(browser, member_file)
+        set_width(browser, width)
+        browser.find_element(By.ID, "keep").click()
+        wait_until(browser, lambda d: d.find_element(By.ID, "message").text not in ("", "keeping\u2026"),
+                   "Keep answered")
+        message = browser.find_element(By.ID, "message")
+        return message.text, "error" in message.get_attribute("class"), console_errors(browser)
+    finally:
+        assert viewer.stop() == 0
+
+
+def test_keep_lays_the_picture_out_again_and_pack_still_gives_the_game_back(browser, run, game, unpacked, tmp_path):
+    path, width, height = PICTURES[2]
+    member_file = "GAME/" + path + ".raw"
+    text, is_error, errors = keep_at_width(browser, unpacked, member_file, 50)
+    assert "50 x 50" in text and not is_error and errors == []
+    record = manifest_picture(unpacked, member_file)
+    assert (record["width"], record["height"]) == (50, 50)
+    with Image.open(unpacked / record["file"]) as picture:
+        assert picture.size == (50, 50)
+    packed = tmp_path / "packed"
+    result = run("uakm", "pack", "-C", packed, "out", cwd=tmp_path)
+    assert result.status == 0, result.stderr
+    # Every file unpack recognised comes back byte for byte.
+    assert folder_digest(packed / "GAME") == {path: digest for path, digest in folder_digest(game).items()
+                                              if path != "notes.txt"}
+
+
+def test_keep_of_an_edited_picture_shows_the_refusal(browser, unpacked):
+    path, _, _ = PICTURES[3]
+    member_file = "GAME/" + path + ".raw"
+    png = unpacked / manifest_picture(unpacked, member_file)["file"]
+    with Image.open(png) as picture:
+        picture.load()
+        edited = picture.copy()
+    edited.putpixel((0, 0), (edited.getpixel((0, 0)) + 1) % 256)
+    edited.save(png)
+    before = png.read_bytes()
+    text, is_error, _ = keep_at_width(browser, unpacked, member_file, 16)
+    assert "edited since it was written" in text and is_error
+    assert png.read_bytes() == before
+
+
+def test_a_game_folder_is_unpacked_beside_with_the_choices_made(browser, game):
+    before = folder_digest(game)
+    viewer = start_viewer(game)
+    path, _, _ = PICTURES[4]
+    try:
+        load_page(browser, viewer)
+        assert not browser.find_element(By.ID, "keep").is_displayed()
+        draw_every_card(browser)
+        open_card(browser, path + "#0")
+        set_width(browser, 60)
+        browser.find_element(By.ID, "unpack-beside").click()
+        wait_until(browser, lambda d: "unpacked into" in d.find_element(By.ID, "status").text, "unpacked")
+        assert "1 of 1 choices kept" in browser.find_element(By.ID, "status").text
+        assert browser.find_element(By.ID, "folder-kind").text == "unpacked folder"
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
+    unpacked = game.parent / "GAME.unpacked"
+    record = manifest_picture(unpacked, "GAME/" + path + ".raw")
+    assert (record["width"], record["height"]) == (60, 40)
+    assert folder_digest(game) == before

@@ -1,0 +1,136 @@
+#include "uakm/commands/folder_view.h"
+
+#include <system_error>
+
+#include "platform/sha256.h"
+#include "uakm/commands/input_json.h"
+#include "uakm/files/input_reading.h"
+#include "uakm/files/input_walk.h"
+#include "uakm/manifest/inside_path.h"
+#include "uakm/manifest/manifest.h"
+#include "uakm/pictures/picture_size.h"
+#include "uakm/utilities/latin1_text.h"
+#include "uakm/utilities/utf8_path.h"
+
+namespace uakm {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string folderName(const fs::path& folder) { return utf8FromPath(folder.filename()); }
+
+// Every file under `folder`, by its path there, links to folders not followed.
+InputList filesIn(const fs::path& folder) { return collectInputs({utf8FromPath(folder)}); }
+
+std::string relativeTo(const fs::path& folder, const InputFile& file) {
+  return genericUtf8FromPath(file.location.lexically_relative(folder));
+}
+
+nlohmann::json gameMemberJson(const FileImage& image, std::size_t index) {
+  const Member& member = image.members[index];
+  nlohmann::json json = {
+      {"index", index},
+      {"name", latin1ToUtf8(member.name)},
+      {"size", member.content.size()},
+      {"compressed", member.compressed},
+      {"damaged", member.damaged},
+  };
+  if (image.format == Format::dbe) {
+    json["picture"] = pictureSizeJson(pictures::findPictureSize(member.content, image.layout.header));
+  }
+  return json;
+}
+
+nlohmann::json gameFileJson(const std::string& path, const ReadInput& input) {
+  if (input.state != ReadInput::State::read) {
+    nlohmann::json json = failedFileJson(path, input.state == ReadInput::State::unreadable ? input.error : "");
+    json["size"] = input.size;
+    if (input.state == ReadInput::State::notRecognised) json.erase("error");
+    return json;
+  }
+  nlohmann::json json = fileJson(path, input);
+  nlohmann::json members = nlohmann::json::array();
+  for (std::size_t i = 0; i < input.image.members.size(); ++i) members.push_back(gameMemberJson(input.image, i));
+  json["members"] = std::move(members);
+  return json;
+}
+
+// The file's state against the SHA-256 unpack recorded.
+std::string fileState(const fs::path& folder, const std::string& file, const std::optional<std::string>& sha256) {
+  if (whyOutside(file)) return "missing";
+  std::string error;
+  const std::optional<Bytes> bytes = readWholeFile(folder / pathFromUtf8(file), error);
+  if (!bytes) return "missing";
+  if (!sha256) return "added";
+  return platform::sha256Hex(*bytes) == *sha256 ? "unchanged" : "edited";
+}
+
+nlohmann::json pictureJson(const fs::path& folder, const PictureRecord& record) {
+  nlohmann::json json = pictureSizeJson(record.size);
+  json["file"] = record.file;
+  json["palette"] = pictures::paletteToHex(record.palette);
+  json["state"] = fileState(folder, record.file, record.sha256);
+  return json;
+}
+
+nlohmann::json unpackedInputJson(const fs::path& folder, const ManifestInput& input) {
+  nlohmann::json members = nlohmann::json::array();
+  for (const ManifestMember& member : input.members) {
+    nlohmann::json json = {
+        {"name", latin1ToUtf8(member.name)},
+        {"file", member.file},
+        {"damaged", member.damaged},
+        {"state", fileState(folder, member.file, member.sha256)},
+    };
+    if (member.picture) json["picture"] = pictureJson(folder, *member.picture);
+    members.push_back(std::move(json));
+  }
+  return {{"path", input.path}, {"format", formatName(input.format)}, {"members", std::move(members)}};
+}
+
+}  // namespace
+
+bool isUnpackedFolder(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_regular_file(folder / pathFromUtf8(kManifestName), error);
+}
+
+nlohmann::json gameFolderOutline(const fs::path& folder) {
+  nlohmann::json files = nlohmann::json::array();
+  for (const InputFile& file : filesIn(folder).files) {
+    files.push_back(gameFileJson(relativeTo(folder, file), readInput(file, std::nullopt)));
+  }
+  return {{"kind", "game"}, {"name", folderName(folder)}, {"files", std::move(files)}};
+}
+
+nlohmann::json unpackedFolderOutline(const fs::path& folder) {
+  nlohmann::json files = nlohmann::json::array();
+  for (const InputFile& file : filesIn(folder).files) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file.location, error);
+    files.push_back({{"path", relativeTo(folder, file)}, {"size", error ? 0 : size}});
+  }
+  std::string readError;
+  const std::optional<Bytes> text = readWholeFile(folder / pathFromUtf8(kManifestName), readError);
+  if (!text) throw ManifestError(std::string(kManifestName) + " cannot be read: " + readError);
+  nlohmann::json inputs = nlohmann::json::array();
+  Manifest::forEachEntry(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
+                         [&](ManifestEntry& entry, const std::string& where) {
+                           inputs.push_back(unpackedInputJson(folder, readManifestInput(entry.json, where)));
+                         });
+  return {{"kind", "unpacked"}, {"name", folderName(folder)}, {"files", std::move(files)}, {"inputs", std::move(inputs)}};
+}
+
+ViewedBytes viewedBytes(const fs::path& file, std::optional<std::size_t> member) {
+  ViewedBytes viewed;
+  viewed.bytes = readWholeFile(file, viewed.error);
+  if (!viewed.bytes || !member) return viewed;
+  const std::optional<Format> format = recognise(*viewed.bytes);
+  if (!format) return {std::nullopt, "not recognised, so it has no members"};
+  FileImage image = readImage(*viewed.bytes, *format);
+  if (*member >= image.members.size()) return {std::nullopt, "no member " + std::to_string(*member)};
+  return {std::move(image.members[*member].content), {}};
+}
+
+}  // namespace uakm

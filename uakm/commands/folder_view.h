@@ -1,0 +1,45 @@
+// What `uakm view` shows of a folder, as JSON for its page: the files of a
+// game folder with what `list` knows of each, or the inputs of a folder
+// that unpack wrote with what pack would change; and the bytes of a file or
+// of one member of an archive. Reads only what is asked for, and writes
+// nothing.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "uakm/core/file_image.h"
+
+namespace uakm {
+
+// Whether `folder` holds the manifest unpack writes.
+bool isUnpackedFolder(const std::filesystem::path& folder);
+
+// {"kind": "game", "name", "files": [{"path", "size", "format", "problems",
+// "members": [{"index", "name", "size", "compressed", "damaged", "picture"}]}]}
+// with "format": null and "error" for a file not read. "picture" is the
+// size a DBE member is shown at, as `list --pictures` gives it.
+nlohmann::json gameFolderOutline(const std::filesystem::path& folder);
+
+// {"kind": "unpacked", "name", "files": [{"path", "size"}], "inputs":
+// [{"path", "format", "members": [{"name", "file", "damaged", "state",
+// "picture": {"file", "width", "height", "padding", "sizeSource",
+// "palette", "state"}}]}]}; a state is "unchanged", "edited", "added" (a
+// member the user added) or "missing". Throws ManifestError for a manifest
+// that cannot be read.
+nlohmann::json unpackedFolderOutline(const std::filesystem::path& folder);
+
+struct ViewedBytes {
+  std::optional<Bytes> bytes;  // none when refused
+  std::string error;
+};
+
+// The file's bytes, or with a member index (0 up) that member's content as
+// unpack would write it.
+ViewedBytes viewedBytes(const std::filesystem::path& file, std::optional<std::size_t> member);
+
+}  // namespace uakm

@@ -1,0 +1,124 @@
+#include "uakm/viewer/folder_changes.h"
+
+#include <system_error>
+#include <vector>
+
+#include "uakm/commands/folder_view.h"
+#include "uakm/commands/unpack_command.h"
+#include "uakm/files/output_naming.h"
+#include "uakm/pictures/picture_size.h"
+#include "uakm/utilities/utf8_path.h"
+#include "uakm/viewer/folder_path.h"
+
+namespace uakm::viewer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ChangeAnswer refused(int status, const std::string& why) { return {status, {{"error", why}}}; }
+
+// The width and palette of one choice; none with `why` when either is not
+// what the page offers.
+std::optional<PictureChoice> pictureChoiceOf(const nlohmann::json& request, const PaletteChoices& palettes,
+                                             std::string& why) {
+  PictureChoice choice;
+  if (request.contains("width")) {
+    const nlohmann::json& width = request["width"];
+    if (!width.is_number_unsigned() || width < 1 || width > pictures::kWidestGuess) {
+      why = "the width must be 1 to " + std::to_string(pictures::kWidestGuess);
+      return std::nullopt;
+    }
+    choice.width = width.get<std::uint32_t>();
+  }
+  if (request.contains("palette")) {
+    const auto palette = palettes.choiceFrom(request["palette"]);
+    if (!palette) {
+      why = "no such palette";
+      return std::nullopt;
+    }
+    choice.palette = *palette;
+  }
+  return choice;
+}
+
+std::optional<std::string> checkedPathField(const nlohmann::json& request, const char* name, std::string& why) {
+  if (!request.is_object() || !request.contains(name) || !request[name].is_string()) {
+    why = std::string("no \"") + name + "\"";
+    return std::nullopt;
+  }
+  CheckedPath checked = checkRequestedPath(request[name].get<std::string>());
+  if (!checked.path || checked.path->empty()) why = checked.path ? "an empty path" : checked.refusal;
+  return checked.path && !checked.path->empty() ? checked.path : std::nullopt;
+}
+
+struct BesideChoice {
+  std::string pictureFile;  // in the new folder, as its manifest names it
+  PictureChoice choice;
+};
+
+std::optional<std::vector<BesideChoice>> besideChoices(const nlohmann::json& request, const std::string& name,
+                                                       const PaletteChoices& palettes, std::string& why) {
+  std::vector<BesideChoice> choices;
+  if (!request.is_object() || !request.contains("choices") || !request["choices"].is_array()) {
+    why = "no \"choices\"";
+    return std::nullopt;
+  }
+  for (const nlohmann::json& item : request["choices"]) {
+    const std::optional<std::string> path = checkedPathField(item, "path", why);
+    if (!path) return std::nullopt;
+    std::optional<PictureChoice> choice = pictureChoiceOf(item, palettes, why);
+    if (!choice) return std::nullopt;
+    choices.push_back({pictureFileOf(outputPathOf(name + "/" + *path, Format::dbe)), std::move(*choice)});
+  }
+  return choices;
+}
+
+}  // namespace
+
+ChangeAnswer keepPicture(const fs::path& folder, const nlohmann::json& request, const PaletteChoices& palettes) {
+  if (!isUnpackedFolder(folder)) {
+    return refused(409, "a game folder is never written into: unpack it beside itself first");
+  }
+  std::string why;
+  const std::optional<std::string> picture = checkedPathField(request, "picture", why);
+  if (!picture) return refused(400, why);
+  const std::optional<PictureChoice> choice = pictureChoiceOf(request, palettes, why);
+  if (!choice) return refused(400, why);
+  if (!choice->width && !choice->palette) return refused(400, "neither a width nor a palette to keep");
+  const PictureChange change = changePicture(folder, *picture, *choice);
+  if (!change.changed) return refused(409, change.message);
+  return {200, {{"message", change.message}}};
+}
+
+ChangeAnswer unpackBeside(fs::path& folder, const nlohmann::json& request, const PaletteChoices& palettes) {
+  if (isUnpackedFolder(folder)) return refused(409, "this folder is unpacked already");
+  const std::string name = utf8FromPath(folder.filename());
+  const fs::path output = folder.parent_path() / pathFromUtf8(name + ".unpacked");
+  std::string why;
+  const std::optional<std::vector<BesideChoice>> choices = besideChoices(request, name, palettes, why);
+  if (!choices) return refused(400, why);
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(output, error))) {
+    return refused(409, utf8FromPath(output) + " exists already: rename or delete it, or view it instead");
+  }
+  UnpackOptions options;
+  options.paths = {utf8FromPath(folder)};
+  options.outputFolder = utf8FromPath(output);
+  options.pictures = true;
+  runUnpack(options);
+  if (!isUnpackedFolder(output)) return refused(500, "unpacking into " + utf8FromPath(output) + " failed");
+  nlohmann::json refusals = nlohmann::json::array();
+  for (const BesideChoice& choice : *choices) {
+    const PictureChange change = changePicture(output, choice.pictureFile, choice.choice);
+    if (!change.changed) refusals.push_back(change.message);
+  }
+  folder = fs::canonical(output);
+  const std::size_t kept = choices->size() - refusals.size();
+  return {200,
+          {{"message", "unpacked into " + utf8FromPath(folder) + "; " + std::to_string(kept) + " of " +
+                           std::to_string(choices->size()) + " choices kept"},
+           {"refusals", std::move(refusals)}}};
+}
+
+}  // namespace uakm::viewer

@@ -1,0 +1,29 @@
+// The two requests that write: Keep, which lays one picture of an unpacked
+// folder out again through the same operation as `uakm picture`, and
+// unpacking a game folder beside itself with the choices made in the page.
+// Nothing is ever written into a game folder.
+#pragma once
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "uakm/viewer/palette_choices.h"
+
+namespace uakm::viewer {
+
+struct ChangeAnswer {
+  int status = 200;
+  nlohmann::json body;  // {"message"} or {"error"}
+};
+
+// {"picture": its PNG as the manifest names it, "width"?, "palette"?}
+ChangeAnswer keepPicture(const std::filesystem::path& folder, const nlohmann::json& request,
+                         const PaletteChoices& palettes);
+
+// {"choices": [{"path": a DBE file's path in the folder, "width"?, "palette"?}]}
+// On success `folder` becomes the new folder.
+ChangeAnswer unpackBeside(std::filesystem::path& folder, const nlohmann::json& request,
+                          const PaletteChoices& palettes);
+
+}  // namespace uakm::viewer

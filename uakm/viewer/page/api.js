@@ -1,0 +1,67 @@
+// Requests to the server that serves this page. The token comes from the
+// address the program printed; it goes with every request in a header, which
+// a page of another origin cannot set.
+const token = new URLSearchParams(location.search).get('token') || sessionStorage.getItem('uakm-token') || '';
+sessionStorage.setItem('uakm-token', token);
+const headers = { 'X-Uakm-Token': token };
+
+async function failure(response) {
+  let why = response.status + ' ' + response.statusText;
+  try {
+    const body = await response.json();
+    if (body.error) why = body.error;
+  } catch (ignored) { /* not JSON */ }
+  return new Error(why);
+}
+
+export async function getJson(path) {
+  const response = await fetch(path, { headers });
+  if (!response.ok) throw await failure(response);
+  return response.json();
+}
+
+// A file's bytes, or a member's with `member` (0 up).
+export async function getBytes(path, member) {
+  const query = new URLSearchParams({ path });
+  if (member !== undefined && member !== null) query.set('member', String(member));
+  const response = await fetch('/api/bytes?' + query, { headers });
+  if (!response.ok) throw await failure(response);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+// `body` is sent as JSON, or as it is when it is a Blob.
+export async function post(path, body) {
+  const isBlob = body instanceof Blob;
+  const response = await fetch(path, {
+    method: 'POST',
+    headers: { ...headers, 'Content-Type': isBlob ? 'application/octet-stream' : 'application/json' },
+    body: isBlob ? body : JSON.stringify(body ?? {}),
+  });
+  if (!response.ok) throw await failure(response);
+  return response.json();
+}
+
+// The bytes of the items seen last, so that going back and forth between
+// the grid and one picture asks the server once; bounded, so that a long
+// visit does not keep the whole folder in the page.
+const kKeptItems = 96;
+const keptBytes = new Map();
+
+export function itemBytes(item) {
+  const key = item.key;
+  if (keptBytes.has(key)) {
+    const bytes = keptBytes.get(key);
+    keptBytes.delete(key);
+    keptBytes.set(key, bytes);
+    return bytes;
+  }
+  const bytes = getBytes(item.source.path, item.source.member);
+  bytes.catch(() => keptBytes.delete(key));
+  keptBytes.set(key, bytes);
+  if (keptBytes.size > kKeptItems) keptBytes.delete(keptBytes.keys().next().value);
+  return bytes;
+}
+
+export function forgetBytes() {
+  keptBytes.clear();
+}

@@ -1,0 +1,79 @@
+// Every picture at a glance, each drawn only once it scrolls into view, so
+// that a folder of hundreds of pictures opens at once.
+import { itemBytes } from './api.js';
+import { drawIndices } from './drawing.js';
+
+// Times the page keeps for `make bench`.
+window.uakmTimings = window.uakmTimings || {};
+
+export class Grid {
+  // `look(item)` gives {width, palette} as chosen so far; `open(item)` shows it large.
+  constructor(container, look, open) {
+    this.container = container;
+    this.look = look;
+    this.open = open;
+    this.cards = new Map();
+    this.firstScreen = null;
+    this.observer = new IntersectionObserver((entries) => this.seen(entries), { root: container, rootMargin: '100px' });
+  }
+
+  show(items) {
+    this.container.replaceChildren();
+    this.cards.clear();
+    for (const item of items) {
+      const card = document.createElement('div');
+      card.className = 'card';
+      card.dataset.key = item.key;
+      const frame = document.createElement('div');
+      frame.className = 'frame';
+      const canvas = document.createElement('canvas');
+      canvas.width = 1;
+      canvas.height = 1;
+      frame.append(canvas);
+      const label = document.createElement('div');
+      label.className = 'label';
+      label.textContent = item.title;
+      label.title = item.title;
+      card.append(frame, label);
+      card.addEventListener('click', () => this.open(item));
+      this.container.append(card);
+      this.cards.set(item.key, { item, card, canvas });
+      this.observer.observe(card);
+    }
+    if (!items.length) this.container.textContent = 'No pictures in this folder.';
+  }
+
+  seen(entries) {
+    const visible = entries.filter((entry) => entry.isIntersecting);
+    const draws = visible.map((entry) => {
+      this.observer.unobserve(entry.target);
+      return this.draw(entry.target.dataset.key);
+    });
+    if (this.firstScreen === null && draws.length) {
+      this.firstScreen = Promise.all(draws).then(() => {
+        window.uakmTimings.gridFirstScreen = performance.now();
+      });
+    }
+  }
+
+  async draw(key) {
+    const shown = this.cards.get(key);
+    if (!shown) return;
+    try {
+      const bytes = await itemBytes(shown.item);
+      const { width, palette } = this.look(shown.item);
+      drawIndices(shown.canvas, bytes, width, palette);
+      shown.card.dataset.drawn = 'true';
+      shown.card.dataset.width = String(width);
+    } catch (error) {
+      shown.card.dataset.drawn = 'failed';
+      shown.card.title = error.message;
+    }
+  }
+
+  // After a choice changed: only a card already drawn is drawn again.
+  redraw(key) {
+    const shown = this.cards.get(key);
+    if (shown && shown.card.dataset.drawn) this.draw(key);
+  }
+}

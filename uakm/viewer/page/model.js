@@ -1,0 +1,74 @@
+// What the page shows of the outline the server gives: the entries of the
+// tree, each opening an item, and the pictures of the grid. An item is
+// bytes (a file, or a member of one) and, for a picture, its size and
+// palette as the folder knows them.
+
+function memberLabel(member) {
+  return member.name ? member.name : '#' + (member.index + 1);
+}
+
+function gameEntries(outline) {
+  const entries = [];
+  const pictures = [];
+  for (const file of outline.files) {
+    const entry = { path: file.path, note: file.format || 'not recognised', children: [] };
+    if (file.error) entry.note = file.error;
+    if (file.problems && file.problems.length) entry.damaged = file.problems.length + ' problem(s)';
+    if (!file.members) {
+      entry.item = { key: file.path, title: file.path, source: { path: file.path }, picture: null };
+    } else if (file.members.length === 1 && file.format !== 'entry' && file.format !== 'ap') {
+      const member = file.members[0];
+      entry.item = { key: file.path + '#0', title: file.path, source: { path: file.path, member: 0 },
+        picture: member.picture || null };
+      entry.note += ', ' + member.size + ' bytes';
+      if (member.damaged) entry.damaged = 'damaged';
+      if (member.picture) pictures.push(entry.item);
+    } else {
+      entry.note += ', ' + file.members.length + ' members';
+      entry.children.push({ label: '(the whole file)', note: file.size + ' bytes',
+        item: { key: file.path, title: file.path, source: { path: file.path }, picture: null } });
+      for (const member of file.members) {
+        const item = { key: file.path + '#' + member.index, title: file.path + ' \u203a ' + memberLabel(member),
+          source: { path: file.path, member: member.index }, picture: member.picture || null };
+        entry.children.push({ label: memberLabel(member), note: member.size + ' bytes' + (member.compressed ? ', compressed' : ''),
+          damaged: member.damaged ? 'damaged' : '', item });
+        if (member.picture) pictures.push(item);
+      }
+    }
+    entries.push(entry);
+  }
+  return { entries, pictures, changes: [] };
+}
+
+function unpackedEntries(outline) {
+  const byFile = new Map();
+  const pictures = [];
+  const changes = [];
+  for (const input of outline.inputs) {
+    let changed = false;
+    for (const member of input.members) {
+      if (member.state !== 'unchanged') changed = true;
+      byFile.set(member.file, { state: member.state, input: input.path });
+      if (!member.picture) continue;
+      if (member.picture.state === 'edited') changed = true;
+      const item = { key: member.file, title: input.path + ' (' + member.file + ')', source: { path: member.file },
+        picture: member.picture, keepFile: member.picture.file };
+      byFile.set(member.picture.file, { state: member.picture.state, input: input.path, item });
+      byFile.get(member.file).item = item;
+      pictures.push(item);
+    }
+    if (changed) changes.push(input.path);
+  }
+  const entries = outline.files.map((file) => {
+    const known = byFile.get(file.path);
+    const entry = { path: file.path, note: file.size + ' bytes', children: [],
+      item: (known && known.item) || { key: file.path, title: file.path, source: { path: file.path }, picture: null } };
+    if (known && known.state !== 'unchanged') entry.edited = known.state;
+    return entry;
+  });
+  return { entries, pictures, changes };
+}
+
+export function modelOf(outline) {
+  return outline.kind === 'unpacked' ? unpackedEntries(outline) : gameEntries(outline);
+}

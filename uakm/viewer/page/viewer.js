@@ -1,0 +1,195 @@
+// The page: loads the folder's outline, then shows its tree, its pictures
+// and one item at a time, and sends the few requests that change anything.
+import { forgetBytes, getJson, post } from './api.js';
+import { greyPalette, paletteFromHex } from './drawing.js';
+import { Grid } from './grid.js';
+import { modelOf } from './model.js';
+import { fallbackCandidates, ItemView } from './picture.js';
+import { markSelected, renderTree } from './tree.js';
+
+const byId = (id) => document.getElementById(id);
+const choices = new Map();
+let outline = null;
+
+function say(text, isError) {
+  const message = byId('message');
+  message.textContent = text;
+  message.classList.toggle('error', Boolean(isError));
+}
+
+function status(text) {
+  byId('status').textContent = text;
+}
+
+// Grey, the item's own (as unpacked), each palette found in the game, and
+// each palette file the user picked.
+const palettes = {
+  shared: [{ id: 'grey', label: 'grey', bytes: greyPalette() }],
+  list(item) {
+    const own = item && item.picture && item.picture.palette ? [{ id: 'own', label: 'as unpacked' }] : [];
+    return [...own, ...this.shared];
+  },
+  bytesOf(id, item) {
+    if (id === 'own' && item && item.picture && item.picture.palette) return paletteFromHex(item.picture.palette);
+    const found = this.shared.find((palette) => palette.id === id);
+    return found ? found.bytes : this.shared[0].bytes;
+  },
+  add(id, label, bytes) {
+    this.shared = this.shared.filter((palette) => palette.id !== id);
+    this.shared.push({ id, label, bytes });
+  },
+};
+
+function look(item) {
+  const choice = choices.get(item.key);
+  if (choice) return { width: choice.width, palette: palettes.bytesOf(choice.paletteId, item) };
+  const own = item.picture && item.picture.palette ? 'own' : 'grey';
+  return { width: item.picture ? item.picture.width : 320, palette: palettes.bytesOf(own, item) };
+}
+
+async function candidatesOf(item, bytes) {
+  const query = new URLSearchParams({ path: item.source.path });
+  if (item.source.member !== undefined) query.set('member', String(item.source.member));
+  try {
+    const scored = await getJson('/api/candidates?' + query);
+    if (scored.candidates && scored.candidates.length) return scored.candidates;
+  } catch (ignored) { /* the server scores no widths for this one */ }
+  return fallbackCandidates(bytes);
+}
+
+const grid = new Grid(byId('grid'), look, (item) => openItem(item));
+const view = new ItemView({ choices, palettes, changed: (item) => grid.redraw(item.key), candidatesOf });
+
+function showTab(which) {
+  byId('grid').hidden = which !== 'grid';
+  byId('item').hidden = which !== 'item';
+  byId('show-grid').classList.toggle('active', which === 'grid');
+  byId('show-item').classList.toggle('active', which === 'item');
+}
+
+async function openItem(item) {
+  showTab('item');
+  say('');
+  markSelected(byId('tree'), item.key);
+  try {
+    await view.open(item);
+  } catch (error) {
+    say(item.title + ': ' + error.message, true);
+  }
+}
+
+// What the server is told of a palette: grey, the picture's own, or one it
+// offered by its index; never a path.
+function paletteRequest(id) {
+  const [kind, index] = id.split(':');
+  return index === undefined ? { kind } : { kind, index: Number(index) };
+}
+
+async function loadPalettesFound() {
+  palettes.shared = palettes.shared.filter((palette) => !palette.id.startsWith('found:'));
+  const found = await getJson('/api/palettes');
+  for (const [index, palette] of found.palettes.entries()) {
+    palettes.add('found:' + index, 'found: ' + palette.label, paletteFromHex(palette.palette));
+  }
+}
+
+async function loadOutline() {
+  status('reading the folder\u2026');
+  outline = await getJson('/api/outline');
+  forgetBytes();
+  const model = modelOf(outline);
+  document.title = 'uakm view: ' + outline.name;
+  byId('folder-name').textContent = outline.name;
+  byId('folder-kind').textContent = outline.kind === 'unpacked' ? 'unpacked folder' : 'game folder';
+  byId('unpack-beside').hidden = outline.kind !== 'game';
+  byId('pack-summary').textContent = outline.kind === 'unpacked'
+    ? (model.changes.length ? 'pack would change: ' + model.changes.join(', ') : 'nothing edited since unpack') : '';
+  renderTree(byId('tree'), model.entries, openItem);
+  grid.show(model.pictures);
+  status(model.entries.length + ' files, ' + model.pictures.length + ' pictures');
+  return model;
+}
+
+async function keep() {
+  const item = view.item;
+  const choice = choices.get(item.key);
+  say('keeping\u2026');
+  try {
+    const kept = await post('/api/keep', {
+      picture: item.keepFile, width: choice.width, palette: paletteRequest(choice.paletteId),
+    });
+    say(kept.message || 'kept');
+    choices.delete(item.key);
+    const model = await loadOutline();
+    const again = model.pictures.find((picture) => picture.key === item.key);
+    if (again) await openItem(again);
+    say(kept.message || 'kept');
+  } catch (error) {
+    say(error.message, true);
+  }
+}
+
+async function unpackBeside() {
+  const chosen = [];
+  for (const item of modelOf(outline).pictures) {
+    const choice = choices.get(item.key);
+    if (!choice) continue;
+    chosen.push({ path: item.source.path, width: choice.width, palette: paletteRequest(choice.paletteId) });
+  }
+  status('unpacking beside the folder\u2026');
+  try {
+    const done = await post('/api/unpack', { choices: chosen });
+    choices.clear();
+    await loadPalettesFound();
+    await loadOutline();
+    status([done.message, ...done.refusals].join('; '));
+  } catch (error) {
+    status('not unpacked: ' + error.message);
+  }
+}
+
+async function loadPaletteFile(file) {
+  try {
+    const loaded = await post('/api/palette-file?name=' + encodeURIComponent(file.name), file);
+    const id = 'picked:' + loaded.index;
+    palettes.add(id, file.name, paletteFromHex(loaded.palette));
+    view.fillPalettes();
+    view.setPalette(id);
+    say('palette ' + file.name + ' loaded');
+  } catch (error) {
+    say(file.name + ': ' + error.message, true);
+  }
+}
+
+function onKey(event) {
+  if (byId('item').hidden || !view.item || byId('mode').value !== 'picture') return;
+  // Fields and lists keep their own keys: a number field steps itself.
+  if (event.target instanceof HTMLSelectElement || event.target instanceof HTMLInputElement) return;
+  const steps = { ArrowLeft: () => view.setWidth(view.choice().width - 1),
+    ArrowRight: () => view.setWidth(view.choice().width + 1),
+    ArrowUp: () => view.stepCandidate(1), ArrowDown: () => view.stepCandidate(-1),
+    '+': () => view.zoomBy(1), '-': () => view.zoomBy(-1) };
+  const step = steps[event.key];
+  if (!step) return;
+  event.preventDefault();
+  step();
+}
+
+byId('show-grid').addEventListener('click', () => showTab('grid'));
+byId('show-item').addEventListener('click', () => showTab('item'));
+byId('keep').addEventListener('click', keep);
+byId('unpack-beside').addEventListener('click', unpackBeside);
+byId('palette-file').addEventListener('change', (event) => {
+  if (event.target.files.length) loadPaletteFile(event.target.files[0]);
+});
+byId('controls').addEventListener('submit', (event) => event.preventDefault());
+document.addEventListener('keydown', onKey);
+byId('quit').addEventListener('click', async () => {
+  await post('/api/quit').catch(() => {});
+  document.body.replaceChildren('The viewer has ended; you can close this tab.');
+});
+
+loadPalettesFound()
+  .then(loadOutline)
+  .then(() => { document.body.dataset.ready = 'true'; })
+  .catch((error) => status('cannot show the folder: ' + error.message));
