@@ -54,7 +54,7 @@ std::optional<PictureSize> sizeFromHeader(std::span<const std::uint8_t> header, 
     const std::uint32_t width = formats::littleEndian16(&header[offset]);
     const std::uint32_t height = formats::littleEndian16(&header[offset + 2]);
     // A pair that no PNG could show is passed over, as a guess would be.
-    const bool fitsAPng = width <= platform::kMaxPngSide && height <= platform::kMaxPngSide;
+    const bool fitsAPng = width <= kTallestGuess && height <= kTallestGuess;
     if (std::uint64_t{width} * height == rawSize && fitsAPng) return PictureSize{width, height, 0, SizeSource::header};
   }
   return std::nullopt;
