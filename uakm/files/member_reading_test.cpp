@@ -7,6 +7,7 @@
 #include "platform/png_image.h"
 #include "platform/sha256.h"
 #include "platform/test_folder.h"
+#include "uakm/utilities/utf8_path.h"
 
 namespace uakm {
 namespace {
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "picture \"title.png\" is not a regular file"},
         Refusal{"outside", [](const fs::path&, ManifestMember& member) { member.picture->file = "../title.png"; },
-                "picture \"../title.png\" leads outside "},
+                "picture \"" + withNativeSeparators("../title.png") + "\" leads outside "},
         Refusal{"raw missing",
                 [](const fs::path& folder, ManifestMember&) { fs::remove(folder / "title.raw"); },
                 "file \"title.raw\" is missing"}));

@@ -48,9 +48,12 @@ class PaletteSearch : public platform::InTestFolder {
 TEST_F(PaletteSearch, FindsPalettesInFilesAndMembersAndPassesOverDecoys) {
   const auto search = searchPalettes({at("game")}, 2);
   EXPECT_TRUE(search.errors.empty());
+  // A WHERE is shown as paths are, with the system's own separator.
   const std::string game = at("game");
-  EXPECT_EQ(wheres(search.palettes), (std::vector<std::string>{game + "/CODE.LZW", game + "/DATA.AP:3",
-                                                               game + "/level.jasc", game + "/pal/level.pal"}));
+  const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  EXPECT_EQ(wheres(search.palettes),
+            (std::vector<std::string>{game + sep + "CODE.LZW", game + sep + "DATA.AP:3", game + sep + "level.jasc",
+                                      game + sep + "pal" + sep + "level.pal"}));
   const FoundPalette& member = search.palettes[1];
   EXPECT_EQ(member.member, "3");
   EXPECT_EQ(member.relativePath, "game/DATA.AP");
