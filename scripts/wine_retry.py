@@ -11,15 +11,23 @@ compare): an intermittent fault in Windows-only code still shows."""
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 RETRY_SECONDS = 0.5
 
 
 def run(command):
-    began = time.monotonic()
-    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    return done, time.monotonic() - began
+    # Into files, not pipes: the wineserver that a run may start outlives it
+    # and would hold a pipe open until it quits.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        began = time.monotonic()
+        done = subprocess.run(command, stdout=out, stderr=err)
+        seconds = time.monotonic() - began
+        out.seek(0)
+        err.seek(0)
+        done.stdout, done.stderr = out.read(), err.read()
+    return done, seconds
 
 
 def ended_at_once(done, seconds):

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <barrier>
+#include <atomic>
 #include <thread>
 
 #include "platform/test_folder.h"
@@ -25,10 +25,12 @@ TEST_F(OutputFolderTest, TwoThreadsWritingIntoOneNewFolderBothSucceed) {
   OutputFolder output(utf8FromPath(folder_), false);
   for (int round = 0; round < 50; ++round) {
     const std::string folder = "round" + std::to_string(round) + "/deep/er";
-    std::barrier start(2);
+    // Spun on rather than a std::barrier, whose wait hangs under Wine.
+    std::atomic<int> arrived = 0;
     std::optional<std::string> failures[2];
     const auto writer = [&](int side) {
-      start.arrive_and_wait();
+      ++arrived;
+      while (arrived.load() < 2) std::this_thread::yield();
       failures[side] = output.write(folder + "/" + std::to_string(side), bytesOf("side " + std::to_string(side)));
     };
     std::thread first(writer, 0);
