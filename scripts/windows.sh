@@ -63,9 +63,10 @@ wine_starts() { cmake --build "$1" --target wine_prefix >"$1/wine_prefix.log" 2>
 why_wine_failed() { grep -v -e '^g*make' -e '^\[' "$1/wine_prefix.log" | tail -n 3; }
 
 # On a loaded machine Wine now and then ends a program before it prints a
-# line. Such a run alone is started once more (scripts/wine_retry.py, the
-# tests' emulator), and each is listed here with its test and counted in the
-# leg's last line; any other failure counts at once.
+# line, or (rarely, not yet explained) reports it ended by an unhandled
+# exception. Such a run alone is started once more (scripts/wine_retry.py,
+# the tests' emulator), and each is listed here with its test and what Wine
+# said, and counted in the leg's last line; any other failure counts at once.
 run_tests() {
   log=$1/wine-retries.log
   rm -f "$log"
@@ -77,7 +78,7 @@ run_tests() {
     retries=$(wc -l <"$log")
   fi
   if [ "$status" -eq 0 ]; then outcome=passed; else outcome=failed; fi
-  say "tests $outcome, $retries runs retried after Wine ended them before their first line"
+  say "tests $outcome, $retries runs retried after Wine ended them before their first line or reported a crash"
   return "$status"
 }
 

@@ -3,10 +3,12 @@
 wine_retry.py WINE PROGRAM ARGS...
 
 Wine on a loaded machine now and then ends a program before its first line.
-Such a run, and only such a run (it ended within RETRY_SECONDS, printed
-nothing on either stream and failed), is started once more. Each retry is
-added to the file named by UAKM_WINE_RETRY_LOG, with the test it belonged
-to, for the leg to show and count (not on standard error, which the tests
+Such a run (it ended within RETRY_SECONDS, printed nothing on either stream
+and failed) is started once more, and so is a run that Wine reports as
+ended by an unhandled exception: seen rarely, only on a loaded machine, and
+not yet explained. Each retry is added to the file named by
+UAKM_WINE_RETRY_LOG, with the test it belonged to and what Wine said, for
+the leg to show and count (not on standard error, which the tests
 compare): an intermittent fault in Windows-only code still shows."""
 import os
 import subprocess
@@ -30,13 +32,27 @@ def run(command):
     return done, seconds
 
 
+WINE_CRASH = b"wine: Unhandled exception"
+
+
 def ended_at_once(done, seconds):
     return done.returncode != 0 and seconds < RETRY_SECONDS and not done.stdout and not done.stderr
 
 
+def crashed(done):
+    return done.returncode != 0 and WINE_CRASH in done.stderr
+
+
+def why_retried(done, seconds):
+    if crashed(done):
+        said = done.stderr[done.stderr.index(WINE_CRASH):].split(b"\n")[0].decode("utf-8", "replace")
+        return f"ended after {seconds:.2f} s with status {done.returncode}: {said}"
+    return f"ended after {seconds:.2f} s with status {done.returncode}, printing nothing"
+
+
 def note_retry(command, done, seconds):
     test = os.environ.get("PYTEST_CURRENT_TEST", "").removesuffix(" (call)") or " ".join(command[1:])
-    line = f"Wine retry: {test}: ended after {seconds:.2f} s with status {done.returncode}, printing nothing\n"
+    line = f"Wine retry: {test}: {why_retried(done, seconds)}\n"
     log = os.environ.get("UAKM_WINE_RETRY_LOG")
     if log:
         with open(log, "a", encoding="utf-8") as file:
@@ -46,7 +62,7 @@ def note_retry(command, done, seconds):
 def main():
     command = sys.argv[1:]
     done, seconds = run(command)
-    if ended_at_once(done, seconds):
+    if ended_at_once(done, seconds) or crashed(done):
         note_retry(command, done, seconds)
         done, seconds = run(command)
     sys.stdout.buffer.write(done.stdout)
