@@ -19,17 +19,45 @@ import time
 RETRY_SECONDS = 0.5
 
 
+# A run that goes on longer than this (a server, say) has its output passed
+# on as it comes; it is then past any retry.
+STREAM_AFTER_SECONDS = 5.0
+
+
+def copy_new(file, sink, copied):
+    """Passes on what `file` gained since `copied` bytes; returns the new count."""
+    while data := os.pread(file.fileno(), 1 << 20, copied):
+        sink.write(data)
+        sink.flush()
+        copied += len(data)
+    return copied
+
+
 def run(command):
-    # Into files, not pipes: the wineserver that a run may start outlives it
-    # and would hold a pipe open until it quits.
+    """Returns the finished run, its seconds, and whether its output was
+    already passed on. Output goes into files, not pipes: the wineserver that
+    a run may start outlives it and would hold a pipe open until it quits."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         began = time.monotonic()
-        done = subprocess.run(command, stdout=out, stderr=err)
+        child = subprocess.Popen(command, stdout=out, stderr=err)
+        copied = None
+        while True:
+            try:
+                child.wait(timeout=0.05)
+                break
+            except subprocess.TimeoutExpired:
+                pass
+            if copied is None and time.monotonic() - began > STREAM_AFTER_SECONDS:
+                copied = [0, 0]
+            if copied is not None:
+                copied = [copy_new(out, sys.stdout.buffer, copied[0]), copy_new(err, sys.stderr.buffer, copied[1])]
         seconds = time.monotonic() - began
-        out.seek(0)
-        err.seek(0)
-        done.stdout, done.stderr = out.read(), err.read()
-    return done, seconds
+        if copied is not None:
+            copy_new(out, sys.stdout.buffer, copied[0])
+            copy_new(err, sys.stderr.buffer, copied[1])
+        done = subprocess.CompletedProcess(command, child.returncode, os.pread(out.fileno(), 1 << 30, 0),
+                                           os.pread(err.fileno(), 1 << 30, 0))
+    return done, seconds, copied is not None
 
 
 WINE_CRASH = b"wine: Unhandled exception"
@@ -61,12 +89,13 @@ def note_retry(command, done, seconds):
 
 def main():
     command = sys.argv[1:]
-    done, seconds = run(command)
-    if ended_at_once(done, seconds) or crashed(done):
+    done, seconds, passed_on = run(command)
+    if not passed_on and (ended_at_once(done, seconds) or crashed(done)):
         note_retry(command, done, seconds)
-        done, seconds = run(command)
-    sys.stdout.buffer.write(done.stdout)
-    sys.stderr.buffer.write(done.stderr)
+        done, seconds, passed_on = run(command)
+    if not passed_on:
+        sys.stdout.buffer.write(done.stdout)
+        sys.stderr.buffer.write(done.stderr)
     return done.returncode
 
 
