@@ -1,5 +1,7 @@
 #include "code_table.h"
 
+#include <algorithm>
+
 namespace lzw {
 
 CodeTable::CodeTable() {
@@ -27,6 +29,8 @@ void CodeTable::reset() {
   slotsUpTo_ = -1;
   decodedFrom_ = -1;
   quickUpTo_ = -1;
+  hashedUpTo_ = std::min(hashedUpTo_, kFirstStringCode);
+  openCode_ = -1;
 }
 
 void CodeTable::placeInSlots() const {
@@ -57,21 +61,31 @@ void CodeTable::measureStrings() const {
   }
 }
 
+void CodeTable::hashStrings() {
+  if (hashedUpTo_ < 0) {
+    // Only an encoder needs these, so a decoder never touches their memory.
+    for (int byte = 0; byte < 256; ++byte) hashes_[byte] = PairIndex::extendHash(0, byte);
+    hashedUpTo_ = kFirstStringCode;
+  }
+  for (; hashedUpTo_ < nextCode_; ++hashedUpTo_) {
+    const Entry entry = entries_[hashedUpTo_];
+    hashes_[hashedUpTo_] = PairIndex::extendHash(hashes_[entry.prefix], entry.suffix & 0xFF);
+  }
+}
+
 void CodeTable::placeInQuickIndex() {
   if (quickUpTo_ < 0) {
     quick_.clear();
-    // Only an encoder needs these, so a decoder never touches their memory.
-    for (int byte = 0; byte < 256; ++byte) hashes_[byte] = PairIndex::extendHash(0, byte);
     quickUpTo_ = kFirstStringCode;
   }
+  if (hashedUpTo_ != nextCode_) hashStrings();
   for (; quickUpTo_ < nextCode_; ++quickUpTo_) {
     // A byte outside 0..255 comes only from misuse; kept in range, it can
     // only give wrong answers, never a broken index.
     const int prefix = entries_[quickUpTo_].prefix;
     const int byte = entries_[quickUpTo_].suffix & 0xFF;
-    hashes_[quickUpTo_] = PairIndex::extendHash(hashes_[prefix], byte);
-    const int found = quick_.find(prefix, byte, hashes_[quickUpTo_]);
-    if (found < 0) quick_.insert(prefix, byte, hashes_[quickUpTo_], quickUpTo_, found);
+    const int found = quick_.find(prefix, byte, hashes_[quickUpTo_], entries_);
+    if (found < 0) quick_.insert(quickUpTo_, found);
   }
 }
 

@@ -24,14 +24,12 @@ inline constexpr int kEnd = 257;
 inline constexpr int kFirstStringCode = 258;
 inline constexpr int kCodeCount = 8192;
 inline constexpr int kHashSlots = 9221;  // prime, so a probe visits every slot
+static_assert(kCodeCount == PairIndex::kCodes);
 
 class CodeTable {
  public:
   // A free entry has both fields -1; single bytes have prefix -1.
-  struct Entry {
-    std::int16_t prefix;
-    std::int16_t suffix;
-  };
+  using Entry = CodePair;
 
   CodeTable();
 
@@ -78,7 +76,7 @@ class CodeTable {
   // (add() with -1) may hold a pair twice and are not searched this way.
   int lookup(int prefix, int byte) {
     if (quickUpTo_ != nextCode_) placeInQuickIndex();
-    return quick_.find(prefix, byte, PairIndex::extendHash(hashes_[prefix], byte));
+    return quick_.find(prefix, byte, PairIndex::extendHash(hashOf(prefix), byte), entries_);
   }
   // Many lookups in a row: follows the recorded strings from `prefix` through
   // the bytes from `next` on and returns the longest one's code. `next` stops
@@ -86,16 +84,16 @@ class CodeTable {
   // then holds lookup()'s result for that byte.
   int extend(int prefix, const std::uint8_t*& next, const std::uint8_t* end, int& lookupResult) {
     if (quickUpTo_ != nextCode_) placeInQuickIndex();
-    std::uint32_t hash = hashes_[prefix];
-    return quick_.extend(prefix, hash, next, end, lookupResult);
+    std::uint32_t hash = hashOf(prefix);
+    return quick_.extend(prefix, hash, next, end, lookupResult, entries_);
   }
   void append(int prefix, int byte, int lookupResult) {
     if (refuses(prefix) || lookupResult >= 0) return;
     if (decodedFrom_ >= 0) placeInSlots();
-    hashes_[nextCode_] = PairIndex::extendHash(hashes_[prefix], byte);
-    quick_.insert(prefix, byte, hashes_[nextCode_], nextCode_, lookupResult);
+    hashes_[nextCode_] = PairIndex::extendHash(hashOf(prefix), byte);
+    quick_.insert(nextCode_, lookupResult);
     record(prefix, byte);
-    quickUpTo_ = nextCode_;
+    quickUpTo_ = hashedUpTo_ = nextCode_;
   }
 
   // An encoder's whole inner loop, the same as extend() and append() in
@@ -110,17 +108,16 @@ class CodeTable {
     if (decodedFrom_ >= 0) placeInSlots();
     if (quickUpTo_ != nextCode_) placeInQuickIndex();
     int nextCode = nextCode_;
-    std::uint32_t hash = hashes_[prefix];
+    std::uint32_t hash = prefix == openCode_ ? openHash_ : hashOf(prefix);
     for (;;) {
       int missResult;
-      prefix = quick_.extend(prefix, hash, next, end, missResult);
+      prefix = quick_.extend(prefix, hash, next, end, missResult, entries_);
       if (next == end) break;
       const int byte = *next++;
       sink.matched(prefix, nextCode);
       if (nextCode < kCodeCount) [[likely]] {
-        hashes_[nextCode] = hash;
-        quick_.insert(prefix, byte, hash, nextCode, missResult);
         entries_[nextCode] = Entry{static_cast<std::int16_t>(prefix), static_cast<std::int16_t>(byte)};
+        quick_.insert(nextCode, missResult);
         ++nextCode;
       } else {
         sink.filled();
@@ -131,7 +128,11 @@ class CodeTable {
       prefix = byte;
       hash = PairIndex::extendHash(0, byte);
     }
+    // The codes recorded here have no hash on file (hashOf() works them out
+    // if ever asked), but the open match's is kept for the next call.
     nextCode_ = quickUpTo_ = nextCode;
+    openCode_ = prefix;
+    openHash_ = hash;
     return prefix;
   }
 
@@ -210,6 +211,12 @@ class CodeTable {
   void placeInQuickIndex();
   void measureStrings() const;
 
+  std::uint32_t hashOf(int code) {
+    if (code >= hashedUpTo_) hashStrings();
+    return hashes_[code];
+  }
+  void hashStrings();
+
   // Codes from nextCode_ up hold leftovers and read as free.
   std::array<Entry, kCodeCount> entries_;
   // For each code below measuredUpTo_, the number of bytes writeString()
@@ -227,10 +234,15 @@ class CodeTable {
   mutable std::int32_t slotsUpTo_ = -1;
   mutable std::int32_t decodedFrom_ = -1;
   // The quick index, which holds the codes below quickUpTo_ (nothing while
-  // that is -1), and the hash of each code's string that it files them under.
+  // that is -1), and the hash of each code's string that it files them
+  // under, on file for the codes below hashedUpTo_ (none while that is -1)
+  // and for openCode_, the code encode() last returned (if not -1).
   PairIndex quick_;
   std::int32_t quickUpTo_ = -1;
   std::array<std::uint32_t, kCodeCount> hashes_;
+  std::int32_t hashedUpTo_ = -1;
+  std::int32_t openCode_ = -1;
+  std::uint32_t openHash_ = 0;
 };
 
 }  // namespace lzw
