@@ -30,7 +30,7 @@ namespace {
 constexpr int widthFor(int nextCode) { return std::bit_width(static_cast<unsigned>(nextCode - 1)); }
 
 struct EncoderCodes {
-  void matched(int code, int nextCode) { writer.put(code, widthFor(nextCode)); }
+  void matched(int code, int width) { writer.put(code, width); }
   // A full table holds 8192 codes: the kClear goes out in 13 bits.
   void filled() { writer.put(kClear, widthFor(kCodeCount)); }
   CodeWriter& writer;
@@ -51,8 +51,8 @@ void encodeStream(CodeTable& table, ByteReader& input, ByteWriter& output) {
     if (prevCode < 0) prevCode = *next++;
     prevCode = table.encode(prevCode, next, window.data() + window.size(), codes);
   }
-  if (prevCode >= 0) codes.matched(prevCode, table.nextCode());
-  codes.matched(kEnd, table.nextCode());
+  if (prevCode >= 0) codes.matched(prevCode, widthFor(table.nextCode()));
+  codes.matched(kEnd, widthFor(table.nextCode()));
   writer.finish();
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "byte_io.h"
@@ -99,31 +100,41 @@ class CodeTable {
   // An encoder's whole inner loop, the same as extend() and append() in
   // turn: matches from `prefix` through the bytes from `next` to `end` and
   // returns the code of the match still open there. For each byte that does
-  // not extend the match, sink.matched(code, nextCode()) is told the match's
-  // code first; then the extended string is recorded or, in a full table,
-  // sink.filled() is called and the table reset. The count of codes stays in
-  // a register throughout, where append() keeps it in memory.
+  // not extend the match, sink.matched(code, width) is told the match's code
+  // and the bits that the largest code the table could then hold needs
+  // (bit_width(nextCode() - 1)); then the extended string is recorded or, in
+  // a full table, sink.filled() is called and the table reset. The count of
+  // codes and that width stay in registers throughout.
   template <class Sink>
   int encode(int prefix, const std::uint8_t* next, const std::uint8_t* end, Sink& sink) {
     if (decodedFrom_ >= 0) placeInSlots();
     if (quickUpTo_ != nextCode_) placeInQuickIndex();
     int nextCode = nextCode_;
+    int width = std::bit_width(static_cast<unsigned>(nextCode - 1));
     std::uint32_t hash = prefix == openCode_ ? openHash_ : hashOf(prefix);
     for (;;) {
       int missResult;
       prefix = quick_.extend(prefix, hash, next, end, missResult, entries_);
       if (next == end) break;
       const int byte = *next++;
-      sink.matched(prefix, nextCode);
-      if (nextCode < kCodeCount) [[likely]] {
+      sink.matched(prefix, width);
+      const auto recordAtNextCode = [&] {
         entries_[nextCode] = Entry{static_cast<std::int16_t>(prefix), static_cast<std::int16_t>(byte)};
         quick_.insert(nextCode, missResult);
         ++nextCode;
+      };
+      // One test for the common case, where the width stays.
+      if (nextCode < 1 << width) [[likely]] {
+        recordAtNextCode();
+      } else if (nextCode < kCodeCount) {
+        recordAtNextCode();
+        ++width;
       } else {
         sink.filled();
         reset();
         placeInQuickIndex();
         nextCode = nextCode_;
+        width = std::bit_width(static_cast<unsigned>(nextCode - 1));
       }
       prefix = byte;
       hash = PairIndex::extendHash(0, byte);
