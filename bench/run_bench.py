@@ -87,7 +87,8 @@ def run_once(argv, output, written_by_name):
 
 
 def time_commands(lzw, sources, scratch, runs):
-    """Median CPU time of each command over all the sources, one process per file."""
+    """CPU time of each command in each round, over all the sources, one
+    process per file; and the sizes of the two compressed outputs."""
     tables = [commands(lzw, source, scratch) for source in sources]
     for table, source in zip(tables, sources):  # warm up; also makes the files decoded later
         for command in table.values():
@@ -99,22 +100,30 @@ def time_commands(lzw, sources, scratch, runs):
     for _ in range(runs):
         for name in times:
             times[name].append(sum(run_once(*table[name]) for table in tables))
-    medians = {name: statistics.median(values) for name, values in times.items()}
     sizes = {suffix: sum(table[name][1].stat().st_size for table in tables)
              for suffix, name in ((".Z", "compress"), (".lzw", "lzw c"))}
-    return medians, sizes
+    return times, sizes
 
 
-def row(name, size, medians, sizes):
+def paired_ratio(times, tool, reference):
+    """The median over rounds of tool's time over reference's time in the
+    same round: a machine whose speed drifts from minute to minute moves
+    both times of a round alike, where a ratio of two medians can pair a
+    fast moment of one with a slow moment of the other."""
+    return statistics.median(t / r for t, r in zip(times[tool], times[reference]))
+
+
+def row(name, size, times, sizes):
+    medians = {name: statistics.median(values) for name, values in times.items()}
     mbps = {tool: size / 1e6 / seconds for tool, seconds in medians.items()}
     reference = min(DECODERS, key=lambda decoder: medians[decoder])
     return {
         "input": name,
         "size": size,
         "mbps": mbps,
-        "c ratio": medians["lzw c"] / medians["compress"],
+        "c ratio": paired_ratio(times, "lzw c", "compress"),
         "d reference": reference,
-        "d ratio": medians["lzw d"] / medians[reference],
+        "d ratio": paired_ratio(times, "lzw d", reference),
         "sizes": sizes,
     }
 
@@ -156,8 +165,8 @@ def format_table(rows, runs):
     lines.append("")
     lines.append(f"Speeds in MB/s: input megabytes (10^6 bytes) per CPU second (user + system),"
                  f" median of {runs} runs; a many-file input's time is the sum over its files,"
-                 f" one process each. Ratios are median time of lzw over median time of the"
-                 f" reference: compress -b 13 for lzw c (target <= {COMPRESS_TARGET}), the faster"
+                 f" one process each. Ratios are medians over the rounds of lzw's time over the"
+                 f" reference's time in the same round: compress -b 13 for lzw c (target <= {COMPRESS_TARGET}), the faster"
                  f" of uncompress (u, ncompress's compress -d) and gzip -d (g) for lzw d (target"
                  f" <= {DECOMPRESS_TARGET}).")
     return "\n".join(lines) + "\n"
