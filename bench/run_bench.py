@@ -97,8 +97,12 @@ def time_commands(lzw, sources, scratch, runs):
             if table[name][1].read_bytes() != source.read_bytes():
                 sys.exit(f"{name} does not give back {source}")
     times = {name: [] for name in tables[0]}
-    for _ in range(runs):
-        for name in times:
+    for round_number in range(runs):
+        # Every other round in the reverse order, so that no command always
+        # runs in the wake of the same one (the write-back of the file it
+        # wrote, say).
+        order = list(times) if round_number % 2 == 0 else list(reversed(times))
+        for name in order:
             times[name].append(sum(run_once(*table[name]) for table in tables))
     sizes = {suffix: sum(table[name][1].stat().st_size for table in tables)
              for suffix, name in ((".Z", "compress"), (".lzw", "lzw c"))}
