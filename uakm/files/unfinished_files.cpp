@@ -34,7 +34,7 @@ std::set<std::string> readUnfinishedFiles(const fs::path& folder) {
 }
 
 UnfinishedFiles::UnfinishedFiles(const fs::path& folder)
-    : path_(listIn(folder)), shown_(utf8FromPath(path_.lexically_normal())), listed_(readUnfinishedFiles(folder)) {}
+    : path_(listIn(folder)), shown_(utf8FromPath(path_.lexically_normal())), unsettled_(readUnfinishedFiles(folder)) {}
 
 std::optional<std::string> UnfinishedFiles::open() {
   if (file_.is_open()) return std::nullopt;
@@ -49,7 +49,7 @@ std::optional<std::string> UnfinishedFiles::add(const std::vector<std::string>& 
   if (const auto failure = open()) return failure;
   std::string lines;
   for (const std::string& file : files) {
-    if (listed_.insert(file).second) lines += lineOf(file);
+    if (unsettled_.insert(file).second) lines += lineOf(file);
   }
   errno = 0;
   file_.write(lines.data(), static_cast<std::streamsize>(lines.size()));
@@ -60,16 +60,14 @@ std::optional<std::string> UnfinishedFiles::add(const std::vector<std::string>& 
 
 void UnfinishedFiles::settledBy(const std::vector<std::string>& files) {
   const std::lock_guard guard(lock_);
-  vouched_.insert(files.begin(), files.end());
+  for (const std::string& file : files) unsettled_.erase(file);
 }
 
 std::optional<std::string> UnfinishedFiles::settle() {
   const std::lock_guard guard(lock_);
   if (file_.is_open()) file_.close();
   std::string lines;
-  for (const std::string& file : listed_) {
-    if (!vouched_.contains(file)) lines += lineOf(file);
-  }
+  for (const std::string& file : unsettled_) lines += lineOf(file);
   std::error_code error;
   if (lines.empty()) {
     if (!fs::exists(path_, error)) return std::nullopt;

@@ -48,8 +48,10 @@ class UnfinishedFiles {
   const std::filesystem::path path_;
   const std::string shown_;
   std::mutex lock_;
-  std::set<std::string> listed_;
-  std::set<std::string> vouched_;
+  // What the list will hold once the manifest is in place: the files listed
+  // and not yet settled. Settled files leave it at once, so a run over a
+  // whole game folder holds only the files of the inputs in hand.
+  std::set<std::string> unsettled_;
   std::ofstream file_;
 };
 
