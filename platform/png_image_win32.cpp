@@ -32,7 +32,10 @@ class ComRef {
   Interface* pointer_ = nullptr;
 };
 
-// COM and the imaging factory, set up once for each thread that uses them.
+// COM and the imaging factory, for one picture. Not kept per thread: a
+// thread_local object's destructor, run as a worker thread ends, is what the
+// MinGW runtime gets wrong now and then, and setting them up again costs
+// little beside a picture.
 class ImagingComponent {
  public:
   ImagingComponent() : apartment_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {
@@ -51,11 +54,6 @@ class ImagingComponent {
   HRESULT apartment_;
   ComRef<IWICImagingFactory> factory_;
 };
-
-IWICImagingFactory* imagingFactory() {
-  thread_local const ImagingComponent component;
-  return component.factory();
-}
 
 std::string describe(HRESULT result) {
   char code[16];
@@ -190,7 +188,8 @@ std::vector<std::uint8_t> encodeIndexedPng(std::uint32_t width, std::uint32_t he
                                            std::span<const std::uint8_t> indices) {
   if (const std::string error = indexedPictureError(width, height, palette, indices); !error.empty())
     throw std::invalid_argument(error);
-  IWICImagingFactory* factory = imagingFactory();
+  const ImagingComponent imaging;
+  IWICImagingFactory* factory = imaging.factory();
   if (!factory) throw std::runtime_error(std::string("cannot write the PNG: ") + kNoImaging);
   ComRef<IStream> stream;
   check(CreateStreamOnHGlobal(nullptr, TRUE, stream.out()));
@@ -203,7 +202,8 @@ std::vector<std::uint8_t> encodeIndexedPng(std::uint32_t width, std::uint32_t he
 }
 
 PngResult decodePng(std::span<const std::uint8_t> bytes) {
-  IWICImagingFactory* factory = imagingFactory();
+  const ImagingComponent imaging;
+  IWICImagingFactory* factory = imaging.factory();
   if (!factory) return {std::nullopt, std::string("cannot read the PNG: ") + kNoImaging};
   // The system's reader may decode the whole picture before it tells its
   // size, so the size is checked first.

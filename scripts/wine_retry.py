@@ -5,8 +5,11 @@ wine_retry.py WINE PROGRAM ARGS...
 Wine on a loaded machine now and then ends a program before its first line.
 Such a run (it ended within RETRY_SECONDS, printed nothing on either stream
 and failed) is started once more, and so is a run that Wine reports as
-ended by an unhandled exception: seen rarely, only on a loaded machine, and
-not yet explained. Each retry is added to the file named by
+ended by an unhandled exception or page fault (after a page fault Wine's
+debugger may leave status 0: such a run counts as failed all the same).
+Both were seen rarely, on a loaded machine; the crashes came from the
+destructors of thread_local objects, which the Windows build no longer
+has. Each retry is added to the file named by
 UAKM_WINE_RETRY_LOG, with the test it belonged to and what Wine said, for
 the leg to show and count (not on standard error, which the tests
 compare): an intermittent fault in Windows-only code still shows."""
@@ -60,7 +63,9 @@ def run(command):
     return done, seconds, copied is not None
 
 
-WINE_CRASH = b"wine: Unhandled exception"
+# "wine: Unhandled exception ..." or "wine: Unhandled page fault ...": the
+# latter starts Wine's debugger, after which the run may end with status 0.
+WINE_CRASH = b"wine: Unhandled "
 
 
 def ended_at_once(done, seconds):
@@ -68,7 +73,7 @@ def ended_at_once(done, seconds):
 
 
 def crashed(done):
-    return done.returncode != 0 and WINE_CRASH in done.stderr
+    return WINE_CRASH in done.stderr
 
 
 def why_retried(done, seconds):
@@ -96,7 +101,8 @@ def main():
     if not passed_on:
         sys.stdout.buffer.write(done.stdout)
         sys.stderr.buffer.write(done.stderr)
-    return done.returncode
+    # A crash is a failure, whatever status Wine's debugger left behind.
+    return done.returncode or (1 if crashed(done) else 0)
 
 
 if __name__ == "__main__":

@@ -1,31 +1,34 @@
 #include "uakm/core/thread_tables.h"
 
-#include <memory>
-
 #include "codec/code_stream.h"
 #include "codec/memory_codec.h"
+#include "uakm/utilities/thread_objects.h"
 
 namespace uakm {
 
 namespace {
 
-lzw::CodeTable& resetTable(std::unique_ptr<lzw::CodeTable>& table) {
-  if (!table) table = std::make_unique<lzw::CodeTable>();
-  table->reset();
-  return *table;
+// Tags that keep a thread's decoding and encoding tables apart, as an
+// encoding may run while a decoding is under way.
+struct DecodingTable;
+struct EncodingTable;
+struct DecodingBuffer;
+
+template <class Tag>
+lzw::CodeTable& resetTable() {
+  lzw::CodeTable& table = threadObject<lzw::CodeTable, Tag>();
+  table.reset();
+  return table;
 }
 
 bool dropBytes(void*, const std::uint8_t*, std::size_t) { return true; }
 
 }  // namespace
 
-lzw::CodeTable& resetDecodingTable() {
-  thread_local std::unique_ptr<lzw::CodeTable> table;
-  return resetTable(table);
-}
+lzw::CodeTable& resetDecodingTable() { return resetTable<DecodingTable>(); }
 
 std::vector<std::uint8_t>& emptyDecodingBuffer() {
-  thread_local std::vector<std::uint8_t> buffer;
+  std::vector<std::uint8_t>& buffer = threadObject<std::vector<std::uint8_t>, DecodingBuffer>();
   buffer.clear();
   return buffer;
 }
@@ -37,11 +40,10 @@ lzw::DecodeResult walkStream(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> encodeContent(std::span<const std::uint8_t> content) {
-  thread_local std::unique_ptr<lzw::CodeTable> table;
   std::vector<std::uint8_t> stream;
   lzw::ByteReader reader(content);
   lzw::ByteWriter writer(lzw::appendToVector, &stream);
-  lzw::encodeStream(resetTable(table), reader, writer);
+  lzw::encodeStream(resetTable<EncodingTable>(), reader, writer);
   writer.flush();
   return stream;
 }

@@ -6,6 +6,7 @@
 #include <ios>
 #include <system_error>
 
+#include "uakm/utilities/thread_objects.h"
 
 namespace uakm {
 
@@ -53,7 +54,8 @@ ReadInput readInput(const InputFile& input, std::optional<Format> forced) {
   ReadInput result;
   // The image keeps copies of what it needs, so the file's bytes can go
   // into a buffer that this thread reads every input into.
-  thread_local Bytes buffer;
+  struct ReadBuffer;
+  Bytes& buffer = threadObject<Bytes, ReadBuffer>();
   const std::optional<std::size_t> length = readInto(input.location, buffer, result.error);
   if (!length) {
     result.state = ReadInput::State::unreadable;

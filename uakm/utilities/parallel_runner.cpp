@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "uakm/utilities/thread_objects.h"
+
 namespace uakm {
 
 unsigned defaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
@@ -34,7 +36,12 @@ void runInParallel(std::size_t count, unsigned jobs, const std::function<void(st
     worker();
   } else {
     std::vector<std::jthread> pool;
-    for (std::size_t i = 0; i < threads; ++i) pool.emplace_back(worker);
+    for (std::size_t i = 0; i < threads; ++i) {
+      pool.emplace_back([&] {
+        worker();
+        releaseThreadObjects();
+      });
+    }
   }
   if (failure) std::rethrow_exception(failure);
 }
