@@ -15,6 +15,8 @@ IoStatus deleteFile(const std::string& path);
 
 // Moves the file to `target`, replacing a file of that name; the target may
 // lie in another folder or on another volume. The status names the target.
+// On Windows a target held open by another program is tried again for two
+// seconds before the move gives up.
 IoStatus moveFileReplacing(const std::string& source, const std::string& target);
 
 // The path from the root of the file system, as a message shows it.

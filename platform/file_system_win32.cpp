@@ -45,11 +45,29 @@ IoStatus deleteFile(const std::string& path) {
   return {};
 }
 
+namespace {
+
+// An image editor, a viewer or a virus scanner holding the target open
+// refuses the move for as long as it holds it, often only a moment.
+bool heldByAnotherProgram(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+constexpr DWORD kMoveRetryMilliseconds = 2000;
+constexpr DWORD kMoveRetryPause = 100;
+
+}  // namespace
+
 IoStatus moveFileReplacing(const std::string& source, const std::string& target) {
   const std::wstring wideSource = toWide(source);
   const std::wstring wideTarget = toWide(target);
-  if (::MoveFileExW(wideSource.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
-  if (::GetLastError() == ERROR_NOT_SAME_DEVICE) return moveAcrossVolumes(wideSource, wideTarget, target);
+  for (DWORD waited = 0;; waited += kMoveRetryPause) {
+    if (::MoveFileExW(wideSource.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_NOT_SAME_DEVICE) return moveAcrossVolumes(wideSource, wideTarget, target);
+    if (!heldByAnotherProgram(error) || waited >= kMoveRetryMilliseconds) break;
+    ::Sleep(kMoveRetryPause);
+  }
   return lastRefusal(target);
 }
 

@@ -19,6 +19,9 @@ std::string systemErrorText(int systemError) {
     text.pop_back();
   }
   if (!text.empty() && text.back() == L'.') text.pop_back();
+  if (systemError == ERROR_SHARING_VIOLATION || systemError == ERROR_LOCK_VIOLATION) {
+    return fromWide(text) + " (is it open in another program?)";
+  }
   return fromWide(text);
 }
 

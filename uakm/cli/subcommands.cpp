@@ -48,6 +48,8 @@ void addUnpackCommand(CLI::App& app, CommandRun& chosen) {
   addOutputFolderOption(*command, options->outputFolder);
   addJobsOption(*command, options->jobs);
   addForceOption(*command, options->force, "Replace files that exist already under DIR");
+  command->add_flag("--discard-edits", options->discardEdits,
+                    "With --force: throw away the files edited since the last unpack instead of refusing them");
   addFormatOption(*command, options->format);
   addPictureOptions(*command, *options);
   addPathsArgument(*command, options->paths);
@@ -90,11 +92,15 @@ void addPictureCommand(CLI::App& app, CommandRun& chosen) {
           [options](const std::string& text) { options->choice.palette = PaletteChoice::fromText(text); },
           "Its palette: a palette FILE, grey, or found:WHERE as `uakm list --palettes` shows it")
       ->type_name("FILE|grey|found:WHERE");
+  command->add_flag("--keep-edit", options->keepEdit,
+                    "After a change cut short: keep the edit of the PNG in place, and its earlier layout");
   command->add_option("PNG", options->pngs, "Pictures in a folder that unpack --pictures wrote")
       ->type_name("")
       ->required();
   command->callback([options, &chosen] {
-    if (!options->choice.width && !options->choice.palette) {
+    const bool layout = options->choice.width || options->choice.palette;
+    if (options->keepEdit && layout) throw CLI::ValidationError("picture", "--keep-edit takes no --width or --palette");
+    if (!options->keepEdit && !layout) {
       throw CLI::ValidationError("picture", "give --width, --palette or both");
     }
     chosen = [options] { return runPicture(*options); };

@@ -2,11 +2,11 @@
 
 #include <system_error>
 
-#include "platform/sha256.h"
 #include "uakm/commands/input_json.h"
+#include "uakm/files/file_state.h"
 #include "uakm/files/input_reading.h"
+#include "uakm/files/unfinished_files.h"
 #include "uakm/files/input_walk.h"
-#include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
 #include "uakm/pictures/picture_size.h"
 #include "uakm/utilities/latin1_text.h"
@@ -56,34 +56,31 @@ nlohmann::json gameFileJson(const std::string& path, const ReadInput& input) {
   return json;
 }
 
-// The file's state against the SHA-256 unpack recorded.
-std::string fileState(const fs::path& folder, const std::string& file, const std::optional<std::string>& sha256) {
-  if (whyOutside(file)) return "missing";
-  std::string error;
-  const std::optional<Bytes> bytes = readWholeFile(folder / pathFromUtf8(file), error);
-  if (!bytes) return "missing";
-  if (!sha256) return "added";
-  return platform::sha256Hex(*bytes) == *sha256 ? "unchanged" : "edited";
+// As pack judges it (see file_state.h); a file that cannot be read is missing.
+std::string stateText(const CheckedFile& checked) {
+  if (!checked.bytes) return "missing";
+  return std::string(fileStateName(checked.state));
 }
 
-nlohmann::json pictureJson(const fs::path& folder, const PictureRecord& record) {
+nlohmann::json pictureJson(const fs::path& folder, const PictureRecord& record, const std::set<std::string>& unfinished) {
   nlohmann::json json = pictureSizeJson(record.size);
   json["file"] = record.file;
   json["palette"] = pictures::paletteToHex(record.palette);
-  json["state"] = fileState(folder, record.file, record.sha256);
+  json["state"] = stateText(checkPicture(folder, record, unfinished));
   return json;
 }
 
-nlohmann::json unpackedInputJson(const fs::path& folder, const ManifestInput& input) {
+nlohmann::json unpackedInputJson(const fs::path& folder, const ManifestInput& input,
+                                 const std::set<std::string>& unfinished) {
   nlohmann::json members = nlohmann::json::array();
   for (const ManifestMember& member : input.members) {
     nlohmann::json json = {
         {"name", latin1ToUtf8(member.name)},
         {"file", member.file},
         {"damaged", member.damaged},
-        {"state", fileState(folder, member.file, member.sha256)},
+        {"state", stateText(checkMemberFile(folder, member, unfinished))},
     };
-    if (member.picture) json["picture"] = pictureJson(folder, *member.picture);
+    if (member.picture) json["picture"] = pictureJson(folder, *member.picture, unfinished);
     members.push_back(std::move(json));
   }
   return {{"path", input.path}, {"format", formatName(input.format)}, {"members", std::move(members)}};
@@ -115,9 +112,10 @@ nlohmann::json unpackedFolderOutline(const fs::path& folder) {
   const std::optional<Bytes> text = readWholeFile(folder / pathFromUtf8(kManifestName), readError);
   if (!text) throw ManifestError(std::string(kManifestName) + " cannot be read: " + readError);
   nlohmann::json inputs = nlohmann::json::array();
+  const std::set<std::string> unfinished = readUnfinishedFiles(folder);
   Manifest::forEachEntry(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
                          [&](ManifestEntry& entry, const std::string& where) {
-                           inputs.push_back(unpackedInputJson(folder, readManifestInput(entry.json, where)));
+                           inputs.push_back(unpackedInputJson(folder, readManifestInput(entry.json, where), unfinished));
                          });
   return {{"kind", "unpacked"}, {"name", folderName(folder)}, {"files", std::move(files)}, {"inputs", std::move(inputs)}};
 }

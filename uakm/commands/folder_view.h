@@ -29,7 +29,9 @@ nlohmann::json gameFolderOutline(const std::filesystem::path& folder);
 // [{"path", "format", "members": [{"name", "file", "damaged", "state",
 // "picture": {"file", "width", "height", "padding", "sizeSource",
 // "palette", "state"}}]}]}; a state is "unchanged", "edited", "added" (a
-// member the user added) or "missing". Throws ManifestError for a manifest
+// member the user added), "missing", "unfinished" (on the list an
+// interrupted unpack left) or "waiting" (a picture whose cut-short change
+// waits beside it), as file_state.h decides for pack. Throws ManifestError for a manifest
 // that cannot be read.
 nlohmann::json unpackedFolderOutline(const std::filesystem::path& folder);
 

@@ -7,6 +7,7 @@
 #include "uakm/console/progress_display.h"
 #include "uakm/console/wording.h"
 #include "uakm/core/pack_image.h"
+#include "uakm/files/file_state.h"
 #include "uakm/files/input_reading.h"
 #include "uakm/files/member_reading.h"
 #include "uakm/files/output_lock.h"
@@ -151,11 +152,18 @@ class Packer {
     for (std::size_t i = 0; i < plan.members.size(); ++i) {
       const std::string member = "member " + std::to_string(i + 1) + " ";
       MemberReading reading = readMember(unpackedFolder_, plan.members[i], options_.nearest, unfinished_);
+      if (!reading.content && reading.unfinished) return member + reading.refusal + "; " + unfinishedAdvice(plan);
       if (!reading.content) return member + reading.refusal;
       if (!reading.note.empty()) notes.push_back(withNativeSeparators(plan.path) + ": " + member + reading.note);
       fillMember(plan, i, std::move(*reading.content), reading.unchanged);
     }
     return std::nullopt;
+  }
+
+  std::string unfinishedAdvice(const PackPlan& plan) const {
+    const bool pictures = std::any_of(plan.members.begin(), plan.members.end(),
+                                      [](const ManifestMember& member) { return member.picture.has_value(); });
+    return uakm::unfinishedAdvice(unpackedFolder_, plan.path, pictures);
   }
 
   void writeImage(const PackPlan& plan, PackResult& result) {

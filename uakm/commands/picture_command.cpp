@@ -8,7 +8,8 @@ namespace uakm {
 int runPicture(const PictureOptions& options) {
   bool allChanged = true;
   for (const std::string& png : options.pngs) {
-    const PictureChange change = changePicture(pathFromUtf8(png), options.choice);
+    const PictureChange change = options.keepEdit ? keepEarlierLayout(pathFromUtf8(png))
+                                                  : changePicture(pathFromUtf8(png), options.choice);
     if (change.changed) {
       console().out(change.message);
     } else {

@@ -12,6 +12,7 @@ namespace uakm {
 struct PictureOptions {
   std::vector<std::string> pngs;
   PictureChoice choice;
+  bool keepEdit = false;  // --keep-edit: settle a change cut short in favour of the PNG in place
 };
 
 // The exit status: 0 when every PNG was changed, 1 when one was refused.

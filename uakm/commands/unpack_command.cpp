@@ -1,12 +1,17 @@
 #include "uakm/commands/unpack_command.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <system_error>
 
 #include "uakm/commands/input_outline.h"
 #include "uakm/commands/unpack_pictures.h"
 #include "uakm/console/console_output.h"
 #include "uakm/console/progress_display.h"
 #include "uakm/console/wording.h"
+#include "uakm/files/file_state.h"
+#include "uakm/files/input_reading.h"
 #include "uakm/files/manifest_update.h"
 #include "uakm/files/output_folder.h"
 #include "uakm/files/output_naming.h"
@@ -17,6 +22,8 @@
 #include "uakm/utilities/injected_failure.h"
 
 namespace uakm {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,6 +38,7 @@ struct InputOutcome {
   std::size_t problems = 0;
   std::optional<ManifestEntry> manifestEntry;
   std::vector<std::string> outputs;  // every file it set out to write
+  std::vector<std::string> leftBehind;  // files its old record names that it no longer writes
   std::vector<FoundPalette> palettes;      // among this input
   std::optional<WaitingPictures> waiting;  // its pictures, made after every input is read
 };
@@ -75,6 +83,7 @@ class Unpacker {
       return 1;
     }
     if (pictures_) pictures_->readChoices();
+    if (options_.force) readRecords();
     noteInputs();
     UnfinishedFiles unfinished(output_.path());
     unfinished_ = &unfinished;
@@ -91,6 +100,7 @@ class Unpacker {
     if (pictures_) makePictures(manifest);
     manifest_ = nullptr;
     std::optional<std::string> failure = manifest.finish();
+    if (!failure) removeLeftBehind();
     if (!failure) failure = unfinished.settle();
     unfinished_ = nullptr;
     if (failure) {
@@ -107,6 +117,68 @@ class Unpacker {
     for (const InputFile& file : inputs_.files) relativePaths.push_back(file.relativePath);
     clashes_ = findOutputClashes(relativePaths);
     output_.protectInputs(inputs_.files);
+  }
+
+  // What the folder's manifest records now, for --force to check each
+  // input's files against before writing over them.
+  void readRecords() {
+    unfinishedBefore_ = readUnfinishedFiles(output_.path());
+    std::string error;
+    const std::optional<Bytes> text = readWholeFile(output_.target(std::string(kManifestName)), error);
+    if (!text) return;
+    try {
+      Manifest::forEachEntry({reinterpret_cast<const char*>(text->data()), text->size()},
+                             [&](ManifestEntry& entry, const std::string& where) {
+                               ManifestInput input = readManifestInput(entry.json, where);
+                               recorded_.insert_or_assign(input.path, std::move(input));
+                             });
+    } catch (const ManifestError&) {
+      recorded_.clear();  // the manifest's update says what is wrong with it
+    }
+  }
+
+  // Without --discard-edits, an input whose recorded files hold the user's
+  // work is not unpacked again: one warning for each such file.
+  bool keepsEdits(const InputFile& file, const std::vector<std::string>& outputs, InputOutcome& outcome) const {
+    const auto recorded = recorded_.find(file.relativePath);
+    if (recorded == recorded_.end()) return false;
+    const std::vector<std::string> edited = editedFilesOf(output_.path(), recorded->second, unfinishedBefore_);
+    if (!edited.empty() && !options_.discardEdits) {
+      // Pack refuses an input with a file on the unfinished list, so it
+      // cannot be the way out then.
+      const std::vector<std::string> files = recordedFilesOf(recorded->second);
+      const bool packable = std::ranges::none_of(files, [&](const std::string& each) { return unfinishedBefore_.contains(each); });
+      const std::string advice = packable ? "pack it first, or unpack with --discard-edits to throw the edit away"
+                                          : "pack cannot take it while an unpack that did not finish left this input "
+                                            "unknown: copy it elsewhere, then unpack with --discard-edits";
+      for (const std::string& each : edited) {
+        outcome.warnings.push_back(file.shownPath + ": not unpacked: " + output_.shown(each) +
+                                   " was edited since unpack; " + advice);
+      }
+      return true;
+    }
+    const std::set<std::string> written(outputs.begin(), outputs.end());
+    for (const std::string& each : recordedFilesOf(recorded->second)) {
+      std::error_code error;
+      if (!written.contains(each) && fs::exists(fs::symlink_status(output_.target(each), error))) {
+        outcome.leftBehind.push_back(each);
+      }
+    }
+    return false;
+  }
+
+  // Once the manifest no longer names them: nothing is left that pack
+  // would pass over without a word.
+  void removeLeftBehind() {
+    for (const std::string& file : leftBehind_) {
+      std::error_code error;
+      fs::remove(output_.target(file), error);
+      if (error) {
+        console().err(output_.shown(file) + ": no record names it any more, and it cannot be removed: " +
+                      error.message());
+        totals_.allWell = false;
+      }
+    }
   }
 
   InputOutcome unpackInput(std::size_t index) {
@@ -139,6 +211,7 @@ class Unpacker {
       outcome.warnings.push_back(file.shownPath + ": not unpacked: " + *obstacle);
       return;
     }
+    if (keepsEdits(file, outputs, outcome)) return;
     if (const std::optional<std::string> failure = unfinished_->add(outputs)) {
       outcome.warnings.push_back(file.shownPath + ": not unpacked: " + *failure);
       return;
@@ -221,6 +294,8 @@ class Unpacker {
     if (outcome.manifestEntry) {
       manifest_->add(*outcome.manifestEntry);
       unfinished_->settledBy(outcome.outputs);
+      unfinished_->settledBy(outcome.leftBehind);
+      leftBehind_.insert(leftBehind_.end(), outcome.leftBehind.begin(), outcome.leftBehind.end());
     }
     throwIfInjectedHere("unpack-report");
   }
@@ -263,6 +338,9 @@ class Unpacker {
   std::vector<WaitingPictures> waiting_;
   std::vector<ManifestEntry> waitingEntries_;  // of the inputs waiting_ has, in its order
   std::vector<HeldLine> heldLines_;
+  std::map<std::string, ManifestInput> recorded_;  // with --force, by path
+  std::set<std::string> unfinishedBefore_;
+  std::vector<std::string> leftBehind_;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ struct UnpackOptions {
   std::string outputFolder = ".";  // -C
   unsigned jobs = 0;               // -j; 0: one per core
   bool force = false;
+  bool discardEdits = false;               // --discard-edits: with force, edited files are written over
   bool pictures = false;                   // --pictures: a PNG beside each DBE file's RAW file
   std::optional<std::uint32_t> width;      // --width: of every picture of the run
   std::optional<std::string> paletteFile;  // --palette

@@ -3,11 +3,10 @@
 #include <system_error>
 
 #include "platform/png_image.h"
+#include "uakm/files/file_state.h"
 #include "platform/png_pixels.h"
 #include "platform/sha256.h"
 #include "uakm/files/input_reading.h"
-#include "uakm/files/picture_change.h"
-#include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/member_source.h"
 #include "uakm/pictures/raw_from_picture.h"
 #include "uakm/utilities/ascii_text.h"
@@ -22,29 +21,6 @@ namespace {
 MemberReading refused(std::string why) { return {std::nullopt, false, std::move(why), {}}; }
 
 std::string quotedPath(const std::string& file) { return inQuotes(withNativeSeparators(file)); }
-
-struct NamedFile {
-  std::optional<Bytes> bytes;  // none when missing or refused
-  bool missing = false;
-  std::string refusal;
-};
-
-// `kind` and `file` name it in refusals: "picture \"a.png\" is missing".
-NamedFile readNamedFile(const fs::path& folder, const std::string& kind, const std::string& file) {
-  const std::string named = kind + " " + quotedPath(file);
-  if (const auto why = whyOutside(file)) {
-    return {std::nullopt, false, named + " leads outside " + utf8FromPath(folder) + " (" + *why + ")"};
-  }
-  const fs::path location = folder / pathFromUtf8(file);
-  std::error_code error;
-  const fs::file_status status = fs::status(location, error);
-  if (!fs::exists(status)) return {std::nullopt, true, named + " is missing"};
-  if (!fs::is_regular_file(status)) return {std::nullopt, false, named + " is not a regular file"};
-  std::string readError;
-  std::optional<Bytes> bytes = readWholeFile(location, readError);
-  if (!bytes) return {std::nullopt, false, named + " cannot be read: " + readError};
-  return {std::move(bytes), false, {}};
-}
 
 // "the first at (x, y) (#rrggbb)"
 std::string firstText(const pictures::UnknownColours& unknown) {
@@ -79,36 +55,28 @@ MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const B
 }
 
 std::string leftUnfinished(const std::string& kind, const std::string& file) {
-  return kind + " " + quotedPath(file) + " was being written by an unpack that did not finish; unpack again";
+  return kind + " " + quotedPath(file) + " was being written by an unpack that did not finish";
 }
 
 }  // namespace
 
 MemberReading readMember(const fs::path& unpackedFolder, const ManifestMember& member, bool nearest,
                          const std::set<std::string>& unfinished) {
-  NamedFile raw = readNamedFile(unpackedFolder, "file", member.file);
+  CheckedFile raw = checkMemberFile(unpackedFolder, member, unfinished);
   if (!raw.bytes) return refused(std::move(raw.refusal));
-  const std::string rawSha256 = platform::sha256Hex(*raw.bytes);
-  const bool rawUnchanged = member.sha256 == rawSha256;
-  if (!rawUnchanged && unfinished.contains(member.file)) return refused(leftUnfinished("file", member.file));
+  if (raw.state == FileState::unfinished) return {std::nullopt, false, leftUnfinished("file", member.file), {}, true};
+  const bool rawUnchanged = raw.state == FileState::written;
   if (!member.picture) return {std::move(raw.bytes), rawUnchanged, {}, {}};
 
-  NamedFile png = readNamedFile(unpackedFolder, "picture", member.picture->file);
-  if (!png.bytes && !png.missing) return refused(png.refusal);
-  std::optional<std::string> pngSha256 = png.bytes ? std::optional(platform::sha256Hex(*png.bytes)) : std::nullopt;
-  if (pngSha256 != member.picture->sha256) {
-    // A change by `uakm picture` cut short after its manifest was written.
-    NamedFile pending =
-        readNamedFile(unpackedFolder, "picture", member.picture->file + std::string(kPendingPictureSuffix));
-    if (pending.bytes && platform::sha256Hex(*pending.bytes) == member.picture->sha256) {
-      png = std::move(pending);
-      pngSha256 = member.picture->sha256;
-    }
+  CheckedFile png = checkPicture(unpackedFolder, *member.picture, unfinished);
+  if (!png.bytes && png.state != FileState::missing) return refused(png.refusal);
+  if (png.state == FileState::unfinished) {
+    return {std::nullopt, false, leftUnfinished("picture", member.picture->file), {}, true};
   }
-  if (pngSha256 && *pngSha256 != member.picture->sha256 && unfinished.contains(member.picture->file)) {
-    return refused(leftUnfinished("picture", member.picture->file));
-  }
-  switch (memberSource(member, rawSha256, pngSha256)) {
+  if (png.editedOverWaiting) return refused(editedOverWaitingAdvice(unpackedFolder, member.picture->file));
+  const bool pictureEdited = png.state == FileState::edited;
+  const std::optional<std::string> pngSha256 = pictureEdited ? std::optional(png.sha256) : std::nullopt;
+  switch (memberSource(member, raw.sha256, pngSha256)) {
     case MemberSource::file:
       return {std::move(raw.bytes), rawUnchanged, {}, {}};
     case MemberSource::picture:

@@ -18,13 +18,15 @@ struct MemberReading {
   bool unchanged = false;        // the content is the one unpacked
   std::string refusal;           // why not, naming the file: "file \"a.raw\" is missing"
   std::string note;              // worth telling beside the packed input, when not empty
+  bool unfinished = false;       // refused as a file an interrupted unpack may have written
 };
 
-// Each file is read and hashed once. A picture that is gone counts as not
-// edited. `nearest` gives a picture's colours that are in no palette entry
-// the nearest entry instead of refusing them. A file on the list an
-// interrupted unpack left (`unfinished`, see unfinished_files.h) is refused
-// unless its digest is the recorded one.
+// Each file is read and hashed once, and judged by file_state.h. A picture
+// that is gone counts as not edited. `nearest` gives a picture's colours
+// that are in no palette entry the nearest entry instead of refusing them.
+// A file on the list an interrupted unpack left (`unfinished`, see
+// unfinished_files.h) is refused unless its digest is the recorded one, as
+// is a picture edited while a cut-short change of its layout waits.
 MemberReading readMember(const std::filesystem::path& unpackedFolder, const ManifestMember& member, bool nearest,
                          const std::set<std::string>& unfinished = {});
 

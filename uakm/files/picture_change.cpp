@@ -6,13 +6,16 @@
 #include "platform/sha256.h"
 #include "platform/system_error.h"
 #include "uakm/files/input_reading.h"
+#include "uakm/files/file_state.h"
 #include "uakm/files/output_lock.h"
 #include "uakm/files/palette_loading.h"
 #include "uakm/files/palette_search.h"
 #include "uakm/files/picture_output.h"
+#include "uakm/files/unfinished_files.h"
 #include "uakm/files/whole_file_output.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
+#include "uakm/utilities/injected_failure.h"
 #include "uakm/utilities/utf8_path.h"
 
 namespace uakm {
@@ -22,7 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kFoundPrefix = "found:";
-constexpr std::string_view kPendingSuffix = kPendingPictureSuffix;
 
 struct ChosenPalette {
   std::optional<pictures::Palette> palette;  // none when refused
@@ -65,44 +67,69 @@ std::optional<RecordPlace> findRecord(const Manifest& manifest, const std::strin
   return std::nullopt;
 }
 
-std::optional<Bytes> readIfThere(const fs::path& file) {
+void removeFile(const fs::path& file) {
   std::error_code error;
-  if (!fs::is_regular_file(file, error)) return std::nullopt;
-  std::string why;
-  return readWholeFile(file, why);
+  fs::remove(file, error);
 }
 
-// A change that was stopped after its manifest was written and before its
-// PNG took its place is finished; one stopped before is undone.
-void settlePending(const fs::path& png, const std::string& recordedSha256) {
-  fs::path pending = png;
-  pending += std::string(kPendingSuffix);
-  const std::optional<Bytes> waiting = readIfThere(pending);
-  if (!waiting) return;
-  std::error_code error;
-  if (platform::sha256Hex(*waiting) == recordedSha256 &&
-      platform::moveFileReplacing(utf8FromPath(pending), utf8FromPath(png)).ok()) {
-    return;
+fs::path pendingOf(const fs::path& folder, const std::string& pictureFile) {
+  return folder / pathFromUtf8(pendingPictureFile(pictureFile));
+}
+
+std::string refusalOf(const fs::path& folder, const RecordPlace& place, const CheckedFile& png,
+                      const std::set<std::string>& unfinished) {
+  const std::string& pictureFile = place.read.picture->file;
+  if (png.editedOverWaiting) return editedOverWaitingAdvice(folder, pictureFile);
+  if (png.state == FileState::unfinished) {
+    return "was being written by an unpack that did not finish; " + unfinishedAdvice(folder, place.entry.path(), true);
   }
-  fs::remove(pending, error);
+  if (png.state == FileState::edited) {
+    if (!png.refusal.empty()) return png.refusal;
+    return "edited since it was written; laying it out again would throw the edit away (pack it, or put it "
+           "back as it was, first)";
+  }
+  const CheckedFile raw = checkMemberFile(folder, place.read, unfinished);
+  const std::string& rawFile = place.read.file;
+  if (!raw.bytes) return "its RAW file " + rawFile + " cannot be read: " + raw.refusal;
+  if (raw.state == FileState::unfinished) {
+    return "its RAW file " + rawFile + " was being written by an unpack that did not finish; " +
+           unfinishedAdvice(folder, place.entry.path(), true);
+  }
+  if (raw.state == FileState::edited) return "its RAW file " + rawFile + " was edited since unpack (pack it first)";
+  return {};
+}
+
+// Under the folder's lock, before a picture is changed: a change cut short
+// whose new PNG waits is finished, and a waiting PNG that belongs to no
+// record any more is removed. Returns why not, or nothing.
+std::optional<std::string> settlePending(const fs::path& folder, const PictureRecord& record, const CheckedFile& png) {
+  const fs::path pending = pendingOf(folder, record.file);
+  if (png.state != FileState::waiting) {
+    removeFile(pending);
+    return std::nullopt;
+  }
+  const platform::IoStatus moved =
+      platform::moveFileReplacing(utf8FromPath(pending), utf8FromPath(folder / pathFromUtf8(record.file)));
+  if (moved.ok()) return std::nullopt;
+  return "a change of its layout that was cut short waits in " + utf8FromPath(pending) +
+         " and cannot take its place: " + platform::failureReason(moved);
 }
 
 struct Prepared {
   PicturePreview preview;
   std::optional<Manifest> manifest;
   std::optional<RecordPlace> place;
+  Bytes manifestText;  // as read, to be put back when the change cannot be finished
 };
 
-// `settle`: under the folder's lock, a change cut short may be settled.
-Prepared prepare(const fs::path& folder, const std::string& pictureFile, const PictureChoice& choice,
-                 const std::string& shown, bool settle) {
+Prepared readRecord(const fs::path& folder, const std::string& pictureFile, const std::string& shown) {
   Prepared prepared;
   const auto refuse = [&](const std::string& why) {
     prepared.preview.message = shown + ": " + why;
     return std::move(prepared);
   };
   std::string error;
-  const std::optional<Bytes> manifestText = readWholeFile(folder / pathFromUtf8(kManifestName), error);
+  std::optional<Bytes> manifestText = readWholeFile(folder / pathFromUtf8(kManifestName), error);
   if (!manifestText) return refuse("its manifest cannot be read: " + error);
   try {
     prepared.manifest = Manifest::parse(std::string_view(reinterpret_cast<const char*>(manifestText->data()),
@@ -112,19 +139,30 @@ Prepared prepare(const fs::path& folder, const std::string& pictureFile, const P
     return refuse(std::string("its manifest is damaged: ") + failure.what());
   }
   if (!prepared.place) return refuse("not a picture that " + utf8FromPath(folder / pathFromUtf8(kManifestName)) + " records");
+  prepared.manifestText = std::move(*manifestText);
+  return prepared;
+}
+
+// `settle`: under the folder's lock, a change cut short may be settled.
+Prepared prepare(const fs::path& folder, const std::string& pictureFile, const PictureChoice& choice,
+                 const std::string& shown, bool settle) {
+  Prepared prepared = readRecord(folder, pictureFile, shown);
+  if (!prepared.place) return prepared;
+  const auto refuse = [&](const std::string& why) {
+    prepared.place.reset();
+    prepared.preview.message = shown + ": " + why;
+    return std::move(prepared);
+  };
   const PictureRecord& record = *prepared.place->read.picture;
-  const fs::path png = folder / pathFromUtf8(pictureFile);
-  if (settle) settlePending(png, record.sha256);
-  if (whyOutside(prepared.place->read.file)) return refuse("its RAW file leads outside the folder");
-  if (const std::optional<Bytes> old = readIfThere(png); old && platform::sha256Hex(*old) != record.sha256) {
-    return refuse("edited since it was written; laying it out again would throw the edit away (pack it, or put it "
-                  "back as it was, first)");
+  const std::set<std::string> unfinished = readUnfinishedFiles(folder);
+  const CheckedFile png = checkPicture(folder, record, unfinished);
+  if (std::string why = refusalOf(folder, *prepared.place, png, unfinished); !why.empty()) return refuse(why);
+  if (settle) {
+    if (const auto failure = settlePending(folder, record, png)) return refuse(*failure);
   }
+  std::string error;
   const std::optional<Bytes> raw = readWholeFile(folder / pathFromUtf8(prepared.place->read.file), error);
   if (!raw) return refuse("its RAW file " + prepared.place->read.file + " cannot be read: " + error);
-  if (prepared.place->read.sha256 && platform::sha256Hex(*raw) != *prepared.place->read.sha256) {
-    return refuse("its RAW file " + prepared.place->read.file + " was edited since unpack (pack it first)");
-  }
   pictures::PictureSize size = record.size;
   if (choice.width) size = pictures::sizeForWidth(*choice.width, raw->size(), pictures::SizeSource::given);
   pictures::Palette palette = record.palette;
@@ -141,29 +179,55 @@ Prepared prepare(const fs::path& folder, const std::string& pictureFile, const P
   return prepared;
 }
 
-// The PNG waits beside the old one; the manifest that records it is the
-// moment of change; then the PNG takes its place. Killed between, the next
-// reader of the picture finds the pair settled by settlePending.
+std::optional<std::string> writeManifest(const fs::path& folder, std::span<const std::uint8_t> text) {
+  if (isFailureInjectedAt("picture-manifest")) return "cannot write the manifest: injected failure";
+  return writeWholeFile(folder / pathFromUtf8(kManifestName), text, true);
+}
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The new PNG waits beside the old one; the manifest that records it (and
+// the record it replaces) is the moment of change; then the PNG takes its
+// place. A failure on the way leaves the old pair: the manifest read is put
+// back when the move fails. Killed after the manifest, the new PNG waits,
+// and file_state.h takes it for the picture while the old one is in place.
 std::optional<std::string> writePair(const fs::path& folder, Prepared& prepared) {
-  const PictureRecord& record = *prepared.preview.record;
+  PictureRecord& record = *prepared.preview.record;
+  const RecordPlace& place = *prepared.place;
+  PictureRecord replaced = *place.read.picture;
+  replaced.replaces = nullptr;
+  record.replaces = std::make_shared<const PictureRecord>(std::move(replaced));
   const fs::path png = folder / pathFromUtf8(record.file);
-  fs::path pending = png;
-  pending += std::string(kPendingSuffix);
-  if (auto failure = replaceWholeFile(pending, *prepared.preview.png)) return "cannot write " + utf8FromPath(pending) + ": " + *failure;
-  RecordPlace& place = *prepared.place;
-  place.entry.json["members"][place.member]["picture"] = pictureRecordToJson(record);
-  prepared.manifest->put(place.entry);
-  const std::string text = prepared.manifest->serialise();
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  if (auto failure = writeWholeFile(folder / pathFromUtf8(kManifestName), {bytes, text.size()}, true)) {
-    std::error_code error;
-    fs::remove(pending, error);
-    return failure;
+  const fs::path pending = pendingOf(folder, record.file);
+  std::optional<std::string> failure;
+  if (isFailureInjectedAt("picture-new")) failure = "injected failure";
+  if (!failure) failure = replaceWholeFile(pending, *prepared.preview.png);
+  if (failure) {
+    removeFile(pending);
+    return "cannot write " + utf8FromPath(pending) + ": " + *failure;
   }
-  const platform::IoStatus moved = platform::moveFileReplacing(utf8FromPath(pending), utf8FromPath(png));
-  if (!moved.ok()) return "cannot move " + utf8FromPath(pending) + " to " + utf8FromPath(png) + ": " +
-                          platform::failureReason(moved);
-  return std::nullopt;
+  throwIfInjectedHere("picture-new-written");
+  ManifestEntry entry = place.entry;
+  entry.json["members"][place.member]["picture"] = pictureRecordToJson(record);
+  prepared.manifest->put(entry);
+  if (const auto written = writeManifest(folder, bytesOf(prepared.manifest->serialise()))) {
+    removeFile(pending);
+    return written;
+  }
+  throwIfInjectedHere("picture-manifest-written");
+  const platform::IoStatus moved = isFailureInjectedAt("picture-move")
+                                       ? platform::IoStatus{platform::kAccessDenied, utf8FromPath(png), 0}
+                                       : platform::moveFileReplacing(utf8FromPath(pending), utf8FromPath(png));
+  if (moved.ok()) return std::nullopt;
+  const std::string cannot =
+      "cannot move " + utf8FromPath(pending) + " to " + utf8FromPath(png) + ": " + platform::failureReason(moved);
+  if (writeManifest(folder, prepared.manifestText)) {
+    return cannot + "; the change waits in " + utf8FromPath(pending) + ", and the next uakm picture of it finishes it";
+  }
+  removeFile(pending);
+  return cannot + "; the picture is left as it was";
 }
 
 std::string describe(const PictureRecord& record) {
@@ -180,6 +244,29 @@ PictureChange change(const fs::path& folder, const std::string& pictureFile, con
   if (!prepared.preview.png) return {false, prepared.preview.message, {}};
   if (const auto failure = writePair(folder, prepared)) return {false, shown + ": " + *failure, {}};
   return {true, shown + ": " + describe(*prepared.preview.record), prepared.preview.record};
+}
+
+// The record a cut-short change replaced is put back, and the new PNG that
+// waits is removed: an edit of the old PNG packs against its own layout.
+PictureChange keepEdit(const fs::path& folder, const std::string& pictureFile, const std::string& shown) {
+  const OutputLock lock = lockOutputFolder(folder, utf8FromPath(folder));
+  if (lock.refusal) return {false, shown + ": " + *lock.refusal, {}};
+  Prepared prepared = readRecord(folder, pictureFile, shown);
+  if (!prepared.place) return {false, prepared.preview.message, {}};
+  const PictureRecord& record = *prepared.place->read.picture;
+  const CheckedFile png = checkPicture(folder, record, readUnfinishedFiles(folder));
+  if (!png.editedOverWaiting && png.state != FileState::waiting) {
+    return {false, shown + ": no change of its layout waits beside it; --keep-edit settles only a change that was cut short", {}};
+  }
+  PictureRecord earlier = *record.replaces;
+  ManifestEntry entry = prepared.place->entry;
+  entry.json["members"][prepared.place->member]["picture"] = pictureRecordToJson(earlier);
+  prepared.manifest->put(entry);
+  if (const auto failure = writeManifest(folder, bytesOf(prepared.manifest->serialise()))) {
+    return {false, shown + ": " + *failure, {}};
+  }
+  removeFile(pendingOf(folder, pictureFile));
+  return {true, shown + ": back to " + describe(earlier) + "; the new layout that waited is removed", earlier};
 }
 
 // The nearest folder above `png` that holds a manifest.
@@ -213,6 +300,15 @@ PictureChange changePicture(const fs::path& png, const PictureChoice& choice) {
 PictureChange changePicture(const fs::path& manifestFolder, const std::string& pictureFile,
                             const PictureChoice& choice) {
   return change(manifestFolder, pictureFile, choice, utf8FromPath(manifestFolder / pathFromUtf8(pictureFile)));
+}
+
+PictureChange keepEarlierLayout(const fs::path& png) {
+  const std::string shown = utf8FromPath(png);
+  const std::optional<fs::path> folder = manifestFolderOf(png);
+  if (!folder) return {false, shown + ": no " + std::string(kManifestName) + " in the folders above it", {}};
+  std::error_code error;
+  const fs::path inside = fs::absolute(png, error).lexically_relative(*folder);
+  return keepEdit(*folder, genericUtf8FromPath(inside), shown);
 }
 
 PicturePreview previewPicture(const fs::path& manifestFolder, const std::string& pictureFile,

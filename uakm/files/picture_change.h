@@ -11,14 +11,10 @@
 #include <string_view>
 
 #include "uakm/core/layout.h"
+#include "uakm/files/file_state.h"
 #include "uakm/manifest/picture_record.h"
 
 namespace uakm {
-
-// The new PNG waits under its name and this suffix until the manifest that
-// records it is in place; then it takes the old one's place. A reader that
-// finds the PNG not as recorded and this file as recorded takes this file.
-inline constexpr std::string_view kPendingPictureSuffix = ".uakm-new";
 
 // --palette FILE|grey|found:WHERE
 struct PaletteChoice {
@@ -53,6 +49,12 @@ PictureChange changePicture(const std::filesystem::path& png, const PictureChoic
 // `manifestFolder`, "/" between components, as the record names it).
 PictureChange changePicture(const std::filesystem::path& manifestFolder, const std::string& pictureFile,
                             const PictureChoice& choice);
+
+// After a change of the picture at `png` was cut short and its new PNG
+// waits beside it (see file_state.h): the record goes back to the layout
+// the change replaced and the waiting PNG is removed, so that an edit made
+// meanwhile of the PNG in place is packed as the edit it is.
+PictureChange keepEarlierLayout(const std::filesystem::path& png);
 
 struct PicturePreview {
   std::optional<Bytes> png;  // none when refused

@@ -58,6 +58,11 @@ nlohmann::json pictureRecordToJson(const PictureRecord& record) {
   json["sizeSource"] = std::string(pictures::sizeSourceName(record.size.source));
   json["palette"] = pictures::paletteToHex(record.palette);
   if (record.paletteSource) json["paletteSource"] = sourceToJson(*record.paletteSource);
+  if (record.replaces) {
+    PictureRecord replaced = *record.replaces;
+    replaced.replaces = nullptr;
+    json["replaces"] = pictureRecordToJson(replaced);
+  }
   return json;
 }
 
@@ -85,6 +90,13 @@ PictureRecord readPictureRecord(const JsonFields& fields) {
   const nlohmann::json paletteSource = fields.optionalObject("paletteSource");
   if (!paletteSource.is_null()) {
     record.paletteSource = readSource(JsonFields(paletteSource, fields.whereOf("paletteSource")));
+  }
+  const nlohmann::json replaces = fields.optionalObject("replaces");
+  if (!replaces.is_null()) {
+    const JsonFields replaced(replaces, fields.whereOf("replaces"));
+    if (replaces.contains("replaces")) replaced.wrong("replaces", "no field of that name");
+    record.replaces = std::make_shared<const PictureRecord>(readPictureRecord(replaced));
+    if (record.replaces->file != record.file) replaced.wrong("file", "the file of the record that holds it");
   }
   return record;
 }

@@ -4,6 +4,7 @@
 // colours back with the same palette.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,11 +41,16 @@ struct PictureRecord {
   pictures::Palette palette;
   // None in a manifest written before sources were recorded.
   std::optional<PaletteSource> paletteSource = std::nullopt;
+  // The record this one replaced, kept by `uakm picture`: while its new PNG
+  // still waits beside the old one, the old PNG is known by this digest,
+  // and the old layout can be given back to an edit of it.
+  std::shared_ptr<const PictureRecord> replaces = nullptr;
 };
 
 // {"file", "sha256", "width", "height", "padding", "sizeSource", "palette",
-// "paletteSource"}, the palette as 1536 hexadecimal digits, its source as
-// {"kind", "where", "chosen"}.
+// "paletteSource", "replaces"}, the palette as 1536 hexadecimal digits, its
+// source as {"kind", "where", "chosen"}, "replaces" a record of its own
+// (without a "replaces").
 nlohmann::json pictureRecordToJson(const PictureRecord& record);
 
 // The fields of a member's "picture" object. Throws ManifestError naming
@@ -53,6 +59,6 @@ PictureRecord readPictureRecord(const JsonFields& fields);
 
 // The picture's fields in the order the manifest writes them.
 inline constexpr const char* kPictureFieldOrder[] = {"file",    "sha256",     "width",   "height",
-                                                     "padding", "sizeSource", "palette", "paletteSource"};
+                                                     "padding", "sizeSource", "palette", "paletteSource", "replaces"};
 
 }  // namespace uakm

@@ -6,9 +6,13 @@
 
 namespace uakm {
 
-void throwIfInjectedHere(std::string_view place) {
+bool isFailureInjectedAt(std::string_view place) {
   const char* chosen = std::getenv("UAKM_INJECTED_FAILURE");
-  if (chosen && place == chosen) throw std::runtime_error("injected at " + std::string(place));
+  return chosen && place == chosen;
+}
+
+void throwIfInjectedHere(std::string_view place) {
+  if (isFailureInjectedAt(place)) throw std::runtime_error("injected at " + std::string(place));
 }
 
 }  // namespace uakm

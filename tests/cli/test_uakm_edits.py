@@ -1,0 +1,211 @@
+"""A modder's edit is never lost: `unpack --force` over edited files, files
+no record names any more, and a change of a picture's layout cut short at
+each of its writes, followed by an edit of the picture and a pack. pack,
+`uakm picture`, Keep and the viewer's outline must agree on what is edited."""
+import hashlib
+import json
+
+import pytest
+
+from test_lzw_archive import varied_bytes
+from test_uakm_pack import murkle_converts, pack, packed_file, said
+from test_uakm_pictures_pack import RAW, WIDTH, dbe, picture_file, raw_file, unpack_pictures
+from uakm_fixtures import ap_table
+from viewer_server import start_viewer
+
+Image = pytest.importorskip("PIL.Image")
+
+MANIFEST = "uakm-manifest.json"
+PENDING = ".uakm-new"
+FILES = {"PIC.DBE": dbe(RAW), "SND.AP": ap_table([varied_bytes(300, 1), varied_bytes(200, 2)])}
+PICTURES = ["--width", WIDTH, "--palette", "../game.pal"]  # as unpack_pictures gives them
+
+
+def unpack_again(run, unpacked, *options):
+    return run("uakm", "unpack", "--force", "-C", unpacked.folder, *options, *FILES, cwd=unpacked.folder.parent / "source")
+
+
+def painted(png, index):
+    """Paints a box of `index` on the PNG in place; the RAW bytes it now shows."""
+    image = Image.open(png)
+    image.load()
+    for x in range(4, 20):
+        for y in range(2, 9):
+            image.putpixel((x, y), index)
+    image.save(png)
+    return bytes(image.getdata())[:len(RAW)]
+
+
+def packed_raw(run, unpacked, out_name):
+    result, out = pack(run, unpacked, out=unpacked.folder.parent / out_name)
+    if result.status != 0:
+        return result, None
+    return result, murkle_converts(run, out, packed_file(unpacked, out, "PIC.DBE"))
+
+
+def picture_record(unpacked):
+    inputs = json.loads((unpacked.folder / MANIFEST).read_text(encoding="utf-8"))["inputs"]
+    (entry,) = [e for e in inputs if e["path"] == "PIC.DBE"]
+    return entry["members"][0].get("picture")
+
+
+def outline_states(folder):
+    """The viewer's state of each member file and picture, by file."""
+    viewer = start_viewer(folder)
+    try:
+        status, _, body = viewer.get("/api/outline")
+    finally:
+        viewer.stop()
+    assert status == 200, body
+    states = {}
+    for entry in json.loads(body)["inputs"]:
+        for member in entry["members"]:
+            states[member["file"]] = member["state"]
+            if "picture" in member:
+                states[member["picture"]["file"]] = member["picture"]["state"]
+    return states
+
+
+# unpack --force over edited files -------------------------------------------
+
+def edit_member(unpacked):
+    file = unpacked.member_file("SND.AP", 1)
+    file.write_bytes(file.read_bytes() + b"EDIT")
+    return file
+
+
+def edit_raw(unpacked):
+    file = raw_file(unpacked, "PIC.DBE")
+    file.write_bytes(bytes(len(RAW)))
+    return file
+
+
+def edit_png(unpacked):
+    file = picture_file(unpacked, "PIC.DBE")
+    painted(file, 200)
+    return file
+
+
+@pytest.mark.parametrize("edit", [edit_member, edit_raw, edit_png])
+def test_unpack_force_refuses_an_edited_file_and_discard_edits_throws_it_away(run, workdir, edit):
+    unpacked = unpack_pictures(run, workdir, FILES)
+    edited = edit(unpacked)
+    kept = edited.read_bytes()
+    refused = unpack_again(run, unpacked, *PICTURES)
+    assert refused.status == 1
+    assert said(refused, edited.name, "was edited since unpack; pack it first, or unpack with --discard-edits")
+    assert edited.read_bytes() == kept, "the edit is never lost"
+    result, _ = pack(run, unpacked)
+    assert result.status == 0, result.stderr  # what it said to do works
+
+    assert unpack_again(run, unpacked, *PICTURES, "--discard-edits").status == 0
+    assert edited.read_bytes() != kept
+    result, out = pack(run, unpacked, "--force")
+    assert result.status == 0
+    for name, data in FILES.items():
+        assert packed_file(unpacked, out, name) == data
+
+
+def test_unpack_force_without_pictures_removes_the_pictures_it_no_longer_records(run, workdir):
+    unpacked = unpack_pictures(run, workdir, FILES)
+    png = picture_file(unpacked, "PIC.DBE")
+    assert unpack_again(run, unpacked).status == 0
+    assert not png.exists(), "no PNG is left that pack would pass over"
+    assert picture_record(unpacked) is None
+
+    assert unpack_again(run, unpacked, *PICTURES).status == 0
+    painted(png, 200)
+    refused = unpack_again(run, unpacked)
+    assert refused.status == 1 and said(refused, png.name, "was edited since unpack")
+    assert png.exists()
+
+
+# A change of a picture's layout cut short -----------------------------------
+
+# Where it stops, and whether the change's new PNG is left waiting.
+CUT_SHORT = {
+    "picture-new": "old",               # the new PNG cannot be written
+    "picture-new-written": "old",       # stopped with the new PNG beside the old one
+    "picture-manifest": "old",          # the manifest cannot be written
+    "picture-manifest-written": "waiting",  # stopped before the move
+    "picture-move": "old",              # the move fails: the old manifest is put back
+}
+
+
+def change_cut_short(run, unpacked, tool, place, monkeypatch):
+    png = picture_file(unpacked, "PIC.DBE")
+    monkeypatch.setenv("UAKM_INJECTED_FAILURE", place)
+    if tool == "picture":
+        result = run("uakm", "picture", "--width", "50", png)
+        assert result.status == (2 if place.endswith("-written") else 1), result.stderr
+    else:
+        viewer = start_viewer(unpacked.folder)
+        try:
+            body = json.dumps({"picture": png.relative_to(unpacked.folder).as_posix(), "width": 50}).encode()
+            status, _, answer = viewer.post("/api/keep", body)
+        finally:
+            viewer.stop()
+        assert status != 200, answer
+    monkeypatch.delenv("UAKM_INJECTED_FAILURE")
+
+
+@pytest.mark.parametrize("tool", ["picture", "keep"])
+@pytest.mark.parametrize("place", CUT_SHORT)
+def test_an_edit_after_a_change_cut_short_is_packed_or_refused_by_name(run, workdir, monkeypatch, tool, place):
+    if tool == "keep" and place.endswith("-written"):
+        pytest.skip("the viewer answers an unexpected failure and goes on; `uakm picture` stands for a killed run")
+    unpacked = unpack_pictures(run, workdir, FILES)
+    png = picture_file(unpacked, "PIC.DBE")
+    change_cut_short(run, unpacked, tool, place, monkeypatch)
+    pending = png.with_name(png.name + PENDING)
+    state = CUT_SHORT[place]
+    assert pending.exists() == (place in ("picture-new-written", "picture-manifest-written"))
+    name = png.relative_to(unpacked.folder).as_posix()
+    assert outline_states(unpacked.folder)[name] == ("waiting" if state == "waiting" else "unchanged")
+    result, raw = packed_raw(run, unpacked, "packed-before")
+    assert (result.status, raw) == (0, RAW), "unedited, the input comes back as it was"
+
+    expected = painted(png, 200)
+    assert outline_states(unpacked.folder)[name] == "edited"
+    refused = run("uakm", "picture", "--palette", "grey", png)
+    assert refused.status == 1 and png.read_bytes() != b"" and said(refused, png.name)
+    assert hashlib.sha256(png.read_bytes()).hexdigest() != picture_record(unpacked)["sha256"]
+    result, raw = packed_raw(run, unpacked, "packed-edit")
+    if state == "waiting":
+        assert result.status == 1 and raw is None
+        assert said(result, png.name, png.name + PENDING, "uakm picture --keep-edit")
+        kept = run("uakm", "picture", "--keep-edit", png)
+        assert kept.status == 0, kept.stderr
+        assert not pending.exists()
+        result, raw = packed_raw(run, unpacked, "packed-kept")
+    assert (result.status, raw) == (0, expected), "the edit is packed"
+
+    refused = unpack_again(run, unpacked, *PICTURES)
+    assert refused.status == 1 and said(refused, png.name, "--discard-edits")
+    assert unpack_again(run, unpacked, *PICTURES, "--discard-edits").status == 0
+    assert not pending.exists()
+    assert outline_states(unpacked.folder)[name] == "unchanged"
+    expected = painted(png, 100)
+    result, raw = packed_raw(run, unpacked, "packed-again")
+    assert (result.status, raw) == (0, expected)
+
+
+def test_an_edit_dropped_by_deleting_it_lets_the_waiting_change_take_its_place(run, workdir, monkeypatch):
+    unpacked = unpack_pictures(run, workdir, FILES)
+    png = picture_file(unpacked, "PIC.DBE")
+    change_cut_short(run, unpacked, "picture", "picture-manifest-written", monkeypatch)
+    painted(png, 200)
+    result, _ = packed_raw(run, unpacked, "packed-refused")
+    assert result.status == 1
+    png.unlink()  # as the refusal says, to throw the edit away
+    result, raw = packed_raw(run, unpacked, "packed")
+    assert (result.status, raw) == (0, RAW)
+    assert run("uakm", "picture", "--palette", "grey", png).status == 0
+    assert Image.open(png).size[0] == 50, "the change that waited took its place first"
+    assert not png.with_name(png.name + PENDING).exists()
+
+
+def test_keep_edit_refuses_when_no_change_waits(run, workdir):
+    unpacked = unpack_pictures(run, workdir, FILES)
+    result = run("uakm", "picture", "--keep-edit", picture_file(unpacked, "PIC.DBE"))
+    assert result.status == 1 and said(result, "no change of its layout waits beside it")
