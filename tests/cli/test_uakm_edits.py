@@ -4,6 +4,7 @@ each of its writes, followed by an edit of the picture and a pack. pack,
 `uakm picture`, Keep and the viewer's outline must agree on what is edited."""
 import hashlib
 import json
+import shlex
 
 import pytest
 
@@ -112,6 +113,12 @@ def test_unpack_force_without_pictures_removes_the_pictures_it_no_longer_records
     assert unpack_again(run, unpacked).status == 0
     assert not png.exists(), "no PNG is left that pack would pass over"
     assert picture_record(unpacked) is None
+    result, _ = pack(run, unpacked)
+    assert (result.status, result.stderr) == (0, b"")
+    png.write_bytes(b"left by a run killed before it removed it")
+    result, _ = pack(run, unpacked, "--force")
+    assert result.status == 0 and said(result, png.name, "not packed: no record names it")
+    png.unlink()
 
     assert unpack_again(run, unpacked, *PICTURES).status == 0
     painted(png, 200)
@@ -209,3 +216,30 @@ def test_keep_edit_refuses_when_no_change_waits(run, workdir):
     unpacked = unpack_pictures(run, workdir, FILES)
     result = run("uakm", "picture", "--keep-edit", picture_file(unpacked, "PIC.DBE"))
     assert result.status == 1 and said(result, "no change of its layout waits beside it")
+
+
+# After an interrupted unpack -------------------------------------------------
+
+def test_after_an_interrupted_unpack_each_refusal_gives_the_command_that_finishes_it(run, workdir):
+    unpacked = unpack_pictures(run, workdir, FILES)
+    raw, png = raw_file(unpacked, "PIC.DBE"), picture_file(unpacked, "PIC.DBE")
+    listed = [file.relative_to(unpacked.folder).as_posix() for file in (raw, png)]
+    # As an unpack killed while writing these two leaves them.
+    (unpacked.folder / "uakm-unfinished").write_text("".join(f"{p.encode().hex()}\t{p}\n" for p in listed))
+    raw.write_bytes(bytes(len(RAW)))
+    painted(png, 9)
+    assert {outline_states(unpacked.folder)[p] for p in listed} == {"unfinished"}
+    advised = set()
+    for command in (["pack", "-C", "packed", unpacked.folder.name], ["picture", "--width", "50", png]):
+        result = run("uakm", *command, cwd=unpacked.folder.parent)
+        assert result.status == 1
+        (line,) = [l for l in result.stderr.decode().splitlines() if "PIC.DBE" in l]
+        assert "was being written by an unpack that did not finish" in line, line
+        advised.add(line[line.index("uakm unpack --force"):])
+    (command,) = advised
+    finished = run(*shlex.split(command), cwd=unpacked.folder.parent / "source")
+    assert finished.status == 0, finished.stderr
+    assert not (unpacked.folder / "uakm-unfinished").exists()
+    result, out = pack(run, unpacked, "--force")
+    assert result.status == 0
+    assert packed_file(unpacked, out, "PIC.DBE") == FILES["PIC.DBE"]

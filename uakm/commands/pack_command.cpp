@@ -93,6 +93,7 @@ class Packer {
           [&](PackResult& result) { report(result); });
       progress_ = nullptr;
     }
+    if (options_.inputs.empty()) nameUnrecordedFiles();
     console().out("packed " + std::to_string(packed_) + " of " + counted(chosen_.size(), "input") + ": " +
                   counted(bytes_, "byte") + " written");
     return allWell_ ? 0 : 1;
@@ -158,6 +159,22 @@ class Packer {
       fillMember(plan, i, std::move(*reading.content), reading.unchanged);
     }
     return std::nullopt;
+  }
+
+  // A file left in the folder that no record names, a picture of an
+  // earlier run say, is said rather than passed over without a word.
+  void nameUnrecordedFiles() const {
+    std::set<std::string> recorded;
+    for (const RecordedInput& input : inputs_) {
+      for (const ManifestMember& member : input.plan().members) {
+        recorded.insert(member.file);
+        if (member.picture) recorded.insert(member.picture->file);
+      }
+    }
+    for (const std::string& file : unrecordedFiles(unpackedFolder_, recorded, outputFolder_)) {
+      console().err(utf8FromPath((unpackedFolder_ / pathFromUtf8(file)).lexically_normal()) +
+                    ": not packed: no record names it");
+    }
   }
 
   std::string unfinishedAdvice(const PackPlan& plan) const {

@@ -1,9 +1,11 @@
 #include "uakm/files/file_state.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/sha256.h"
 #include "uakm/files/input_reading.h"
+#include "uakm/files/unfinished_files.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/utilities/ascii_text.h"
 #include "uakm/utilities/utf8_path.h"
@@ -132,6 +134,28 @@ std::vector<std::string> recordedFilesOf(const ManifestInput& input) {
       files.push_back(pendingPictureFile(member.picture->file));
     }
   }
+  return files;
+}
+
+std::vector<std::string> unrecordedFiles(const fs::path& folder, const std::set<std::string>& recorded,
+                                         const fs::path& passOver) {
+  std::vector<std::string> files;
+  std::error_code error;
+  const fs::path skipped = passOver.empty() ? fs::path() : fs::weakly_canonical(passOver, error);
+  fs::recursive_directory_iterator walk(folder, error);
+  for (const fs::recursive_directory_iterator end; !error && walk != end; walk.increment(error)) {
+    if (walk->is_directory(error) && !skipped.empty() && fs::weakly_canonical(walk->path(), error) == skipped) {
+      walk.disable_recursion_pending();
+      continue;
+    }
+    if (!walk->is_regular_file(error)) continue;
+    const std::string file = genericUtf8FromPath(walk->path().lexically_relative(folder));
+    const bool ours = file == kManifestName || file == kUnfinishedName || file.find(".uakm-partial-") != std::string::npos;
+    const bool pending = file.ends_with(kPendingPictureSuffix) &&
+                         recorded.contains(file.substr(0, file.size() - kPendingPictureSuffix.size()));
+    if (!ours && !pending && !recorded.contains(file)) files.push_back(file);
+  }
+  std::sort(files.begin(), files.end());
   return files;
 }
 

@@ -66,6 +66,13 @@ std::vector<std::string> editedFilesOf(const std::filesystem::path& folder, cons
 // may wait beside its pictures.
 std::vector<std::string> recordedFilesOf(const ManifestInput& input);
 
+// The files under `folder` that no record names (`recorded`, paths as
+// records give them; the PNG that may wait beside a recorded picture counts
+// as named), besides uakm's own: the manifest, the unfinished list and
+// drafts. `passOver` (a folder being written, say) is left out.
+std::vector<std::string> unrecordedFiles(const std::filesystem::path& folder, const std::set<std::string>& recorded,
+                                         const std::filesystem::path& passOver);
+
 // What to do about a file on the unfinished list: the unpack that was cut
 // short, run again with --force, clears it. `inputPath` as the manifest
 // records it.
