@@ -441,7 +441,13 @@ def test_existing_files_are_replaced_only_with_force(run, workdir):
         f"x.ap: not unpacked: x.ap.unpacked{SEP}x.ap_01.UAKM exists already (--force replaces it)",
         "s.lzw: not unpacked: s.lzw.unpacked exists already (--force replaces it)"]
     assert (first.read_bytes(), second.exists()) == (b"edited", False), "nothing of the input is written"
+    # An edit is thrown away only when asked in so many words.
     result = uakm(run, "unpack", "--force", "x.ap", "s.lzw")
+    assert result.status == 1
+    assert err_lines(result) == [f"x.ap: not unpacked: x.ap.unpacked{SEP}x.ap_01.UAKM was edited since unpack; "
+                                 "pack it first, or unpack with --discard-edits to throw the edit away"]
+    assert (first.read_bytes(), second.exists()) == (b"edited", False)
+    result = uakm(run, "unpack", "--force", "--discard-edits", "x.ap", "s.lzw")
     assert (result.status, result.stderr) == (0, b"")
     assert (first.read_bytes(), second.read_bytes()) == (b"one", b"two")
 
