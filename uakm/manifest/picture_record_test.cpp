@@ -32,6 +32,19 @@ TEST(PictureRecordTest, ReadsBackWhatItWrites) {
   EXPECT_EQ(read.palette, record.palette);
 }
 
+TEST(PictureRecordTest, ReadsBackTheRecordItReplaced) {
+  PictureRecord earlier = sampleRecord();
+  earlier.sha256 = std::string(64, 'b');
+  earlier.size.width = 100;
+  PictureRecord record = sampleRecord();
+  record.replaces = std::make_shared<const PictureRecord>(earlier);
+  const PictureRecord read = readBack(pictureRecordToJson(record));
+  ASSERT_TRUE(read.replaces);
+  EXPECT_EQ(read.replaces->sha256, earlier.sha256);
+  EXPECT_EQ(read.replaces->size, earlier.size);
+  EXPECT_FALSE(readBack(pictureRecordToJson(sampleRecord())).replaces);
+}
+
 // What unpack writes for an empty RAW file: a single pixel that is padding.
 TEST(PictureRecordTest, ReadsThePictureOfAnEmptyRawFile) {
   PictureRecord record = sampleRecord();
@@ -50,6 +63,10 @@ TEST(PictureRecordTest, RefusesWrongFieldsNamingThem) {
       {[](json& j) { j["palette"] = "00"; }, "picture.palette: expected 1536 hexadecimal digits"},
       {[](json& j) { j["sha256"] = "ABC"; }, "picture.sha256: expected 64 lower-case"},
       {[](json& j) { j["file"] = ""; }, "picture.file: expected a path"},
+      {[](json& j) { j["replaces"] = 1; }, "picture.replaces"},
+      {[](json& j) { j["replaces"] = pictureRecordToJson(sampleRecord()), j["replaces"]["file"] = "other.png"; },
+       "picture.replaces.file: expected the file of the record that holds it"},
+      {[](json& j) { j["replaces"] = j, j["replaces"]["replaces"] = j; }, "picture.replaces.replaces: expected no field"},
   };
   for (const auto& [spoil, message] : cases) {
     json object = pictureRecordToJson(sampleRecord());
