@@ -1,8 +1,14 @@
 """What uakm says to each mistake a new user makes: the words that name it
 and the next step, and for a usage error the one wrong thing and the
 command's usage line rather than the whole help."""
+import os
+import queue
+import subprocess
+import threading
+
 import pytest
 
+from conftest import ON_WINDOWS_BUILD, RUN_PREFIX, RUN_TIMEOUT, program_path
 from uakm_fixtures import ap, dbe, put
 
 
@@ -85,3 +91,26 @@ def test_a_refused_unpack_counts_its_refusals(run, folders):
     assert result.status == 1
     summary = result.stdout.decode("utf-8").splitlines()[-1]
     assert summary.startswith("unpacked 0 of 2 files") and summary.endswith(", 2 refused"), summary
+
+
+@pytest.mark.skipif(ON_WINDOWS_BUILD, reason="the desktop's opener is xdg-open on POSIX only")
+def test_view_says_when_no_browser_could_be_started_and_repeats_the_address(workdir):
+    opener = workdir / "opener"
+    opener.mkdir()
+    (opener / "xdg-open").write_text("#!/bin/sh\nexit 3\n")
+    (opener / "xdg-open").chmod(0o755)
+    (workdir / "GAME").mkdir()
+    environment = dict(os.environ, PATH=str(opener))
+    viewer = subprocess.Popen(RUN_PREFIX + [str(program_path("uakm")), "view", "GAME"], cwd=workdir,
+                              env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    # Read apart, so that a viewer which says nothing fails the test rather than hangs it.
+    said = queue.Queue()
+    threading.Thread(target=lambda: [said.put(line) for line in viewer.stderr], daemon=True).start()
+    try:
+        address = viewer.stdout.readline() and viewer.stdout.readline().strip()
+        assert address.startswith("http://127.0.0.1:")
+        assert said.get(timeout=RUN_TIMEOUT).startswith("no browser could be started")
+        assert said.get(timeout=RUN_TIMEOUT).strip() == address
+    finally:
+        viewer.kill()
+        viewer.communicate()
