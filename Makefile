@@ -24,9 +24,10 @@ setup-demo:
 	@sh scripts/setup.sh demo
 
 # A configure that failed (a library missing) leaves a cache but no Makefile:
-# the next run configures again.
+# the next run configures again. The programs alone: the tests, a third of
+# the build, come with `make test`, which switches them on in the same folder.
 $(RELEASE)/Makefile: | setup-demo
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DUAKM_BUILD_TESTS=OFF
 
 build: setup-demo $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
@@ -40,7 +41,7 @@ setup:
 # configure step runs again so that tools installed since the last one count.
 test:
 	@sh scripts/setup.sh test
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DUAKM_BUILD_TESTS=ON
 	cmake --build $(RELEASE) -j $(JOBS)
 	@sh scripts/test.sh $(BUILD_DIR) $(JOBS)
 
@@ -93,8 +94,8 @@ $(BENCH)/CMakeCache.txt:
 bench: $(BENCH)/CMakeCache.txt
 	cmake --build $(BENCH) -j $(JOBS)
 	mkdir -p $(BENCH)/results
-	if [ -x $(BENCH)/bin/codec_bench ]; then \
-	  $(BENCH)/bin/codec_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+	if [ -x $(BENCH)/test-bin/codec_bench ]; then \
+	  $(BENCH)/test-bin/codec_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
 	    --benchmark_out=$(BENCH)/results/codec_bench.txt --benchmark_out_format=console; fi
 	python3 bench/run_bench.py $(BENCH)/bin $(BENCH)/results $(BENCH_RUNS)
 

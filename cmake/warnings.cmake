@@ -6,6 +6,11 @@ function(uakm_warnings target)
   endif()
 endfunction()
 
+# One of the programs a user runs, in the build's bin folder.
+function(uakm_program target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${UAKM_PROGRAM_DIR})
+endfunction()
+
 # A unit-test executable from the given sources, registered with CTest.
 function(uakm_unit_tests target)
   add_executable(${target} ${ARGN})

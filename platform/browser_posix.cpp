@@ -2,6 +2,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <thread>
 
 #include "browser.h"
@@ -24,6 +25,13 @@ bool openInBrowser(const std::string& address) {
   const int error = ::posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ);
   ::posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return false;
+  // xdg-open that finds no browser ends at once, and in failure; one that
+  // started a browser may stay for as long as the browser does.
+  for (int check = 0; check < 40; ++check) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   // Reaped when it ends, so that no zombie stays behind for the server's life.
   std::thread([child] {
     int status = 0;

@@ -63,14 +63,41 @@ def sample_picture(width=96, height=64):
     return bytes(pixels)
 
 
+def street_picture(width=96, height=64):
+    """8-bit pixels: a night street, a sky ramp over a row of lit windows
+    and lamp posts, whose straight lines lean at any other width."""
+    pixels = bytearray()
+    for y in range(height):
+        for x in range(width):
+            if x % 24 == 20 and y > 24:
+                pixels.append(95)                      # a lamp post
+            elif y > 40:
+                pixels.append(16 + (x * 7 + y) % 8)    # the pavement
+            elif y > 16 and x % 12 < 8 and y % 8 < 5:
+                pixels.append(140)                     # a lit window
+            else:
+                pixels.append(32 + y // 4)             # the sky
+    return bytes(pixels)
+
+
+def encoded(lzw, pixels):
+    with tempfile.TemporaryDirectory() as folder:
+        raw, stream = Path(folder) / "picture.raw", Path(folder) / "picture.lzw"
+        raw.write_bytes(pixels)
+        subprocess.run([lzw, "c", raw, stream], check=True, stdout=subprocess.DEVNULL)
+        return stream.read_bytes()
+
+
 def sample_dbe(lzw):
     """A DBE file: "DB", fourteen header bytes that the converter does not
     read, then the picture as a code stream made by the project's lzw."""
-    with tempfile.TemporaryDirectory() as folder:
-        raw, stream = Path(folder) / "picture.raw", Path(folder) / "picture.lzw"
-        raw.write_bytes(sample_picture())
-        subprocess.run([lzw, "c", raw, stream], check=True, stdout=subprocess.DEVNULL)
-        return b"DB" + bytes(14) + stream.read_bytes()
+    return b"DB" + bytes(14) + encoded(lzw, sample_picture())
+
+
+def street_dbe(lzw):
+    """A DBE file whose header gives a size, and the wrong one: 64 x 96 for
+    a picture 96 pixels wide, so that uakm lays it out wrong until told."""
+    return b"DB" + struct.pack("<HH", 64, 96) + bytes(10) + encoded(lzw, street_picture())
 
 
 def main():
@@ -80,6 +107,7 @@ def main():
     (folder / "sample.pal").write_bytes(sample_palette())
     if len(sys.argv) > 2:
         (folder / "sample.dbe").write_bytes(sample_dbe(sys.argv[2]))
+        (folder / "street.dbe").write_bytes(street_dbe(sys.argv[2]))
 
 
 if __name__ == "__main__":

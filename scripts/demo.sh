@@ -49,15 +49,16 @@ cmp sample.raw pictures/sample.dbe.raw &&
   echo "the picture is $(pwd)/pictures/sample.dbe.png, beside its RAW file; open it in an image editor"
 
 step "uakm list --palettes: a palette among the game's files, found by its content"
-mkdir game && cp "$samples/sample.pal" "$samples/sample.dbe" game/
+mkdir game && cp "$samples/sample.pal" "$samples/sample.dbe" "$samples/street.dbe" game/
 "$bin/uakm" list --palettes game
 step "uakm unpack --pictures: each picture takes the palette found nearest to it"
 "$bin/uakm" unpack --pictures -C found game
-step "uakm picture: lay out one picture again with a width of its own"
-"$bin/uakm" picture --width 48 found/game/sample.dbe.png
+echo "street.dbe's header says 64 x 96, and is wrong: found/game/street.dbe.png comes out sheared"
+step "uakm picture: lay the wrong picture out again at its true width, in the palette it found"
+"$bin/uakm" picture --width 96 found/game/street.dbe.png
 "$bin/uakm" pack -C found-packed found >/dev/null
-cmp game/sample.dbe found-packed/game/sample.dbe &&
-  echo "the RAW file stayed as it was: pack still gives sample.dbe back byte for byte"
+cmp game/street.dbe found-packed/game/street.dbe &&
+  echo "the RAW file stayed as it was: pack still gives street.dbe back byte for byte"
 
 step "uakm pack: nothing edited yet, so every file comes back byte for byte"
 "$bin/uakm" pack -C repacked unpacked
@@ -70,6 +71,8 @@ printf 'A line added by the demo.\n' >> "$edited_member"
 tail -c +2 unpacked/sample.dbe.raw > picture.edited && printf 'X' >> picture.edited
 cp picture.edited unpacked/sample.dbe.raw
 "$bin/uakm" pack -C edited unpacked
+step "uakm pack --changed: only the files rebuilt from edits, ready to copy over the game"
+"$bin/uakm" pack --changed -C changed unpacked
 mkdir tools_read && cd tools_read
 cp ../edited/sample.ap ../edited/sample.dbe .
 "$bin/Tolvane" sample.ap >/dev/null

@@ -12,19 +12,19 @@ build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
 regressions="$(cd "$(dirname "$0")/.." && pwd)/fuzz/regressions"
-targets=${*:-$(cd "$build/bin" && ls -- *_fuzzer | sed 's/_fuzzer$//')}
+targets=${*:-$(cd "$build/test-bin" && ls -- *_fuzzer | sed 's/_fuzzer$//')}
 
 for target in $targets; do
   corpus="$build/corpus/$target"
   findings="$build/findings/$target"
   log="$build/logs/$target.log"
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
-  "$build/bin/make_seeds" "$target" "$corpus"
+  "$build/test-bin/make_seeds" "$target" "$corpus"
   set -- "$corpus"
   [ -d "$regressions/$target" ] && set -- "$@" "$regressions/$target"
 
   printf '\n==== fuzzing %s for %s seconds (log: %s)\n' "$target" "$seconds" "$log"
-  if ! "$build/bin/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 \
+  if ! "$build/test-bin/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 \
       -print_final_stats=1 -artifact_prefix="$findings/" "$@" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzzing $target found a problem; the input is in $findings/"

@@ -28,7 +28,7 @@ def complete(workdir, *words):
     (["uakm", "un"], ["unpack"]),
     (["uakm", "ve"], ["verify"]),
     (["uakm", "--"], ["--help", "--version"]),
-    (["uakm", "pack", "--"], ["--directory", "--force", "--help", "--jobs", "--nearest"]),
+    (["uakm", "pack", "--"], ["--changed", "--directory", "--force", "--help", "--jobs", "--nearest"]),
     (["uakm", "list", "--p"], ["--palettes", "--pictures"]),
     (["uakm", "view", "--"], ["--help", "--no-browser", "--port"]),
     (["uakm", "unpack", "--format", ""], ["ap", "dbe", "entry", "stream"]),

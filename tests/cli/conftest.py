@@ -2,6 +2,8 @@
 
 Environment:
   UAKM_BIN_DIR     folder with the programs (default: the CMake build's bin/)
+  UAKM_TEST_BIN_DIR  folder with the suite's helper programs, such as
+                   archive_fixtures (default: the CMake build's test-bin/)
   UAKM_RUN_PREFIX  command put in front of every program, e.g. "wine"
   UAKM_EXE_SUFFIX  file name suffix of the programs, e.g. ".exe"
   UAKM_ABSENT_PROGRAMS  tools that the build leaves out, e.g. "Murkle,Tolvane";
@@ -21,6 +23,8 @@ from pathlib import Path
 import pytest
 
 BIN_DIR = Path(os.environ.get("UAKM_BIN_DIR") or os.environ.get("UAKM_DEFAULT_BIN_DIR", "build/release/bin")).resolve()
+TEST_BIN_DIR = Path(os.environ.get("UAKM_TEST_BIN_DIR") or BIN_DIR.parent / "test-bin").resolve()
+PROGRAMS = {"lzw", "Murkle", "Tolvane", "uakm"}
 RUN_PREFIX = shlex.split(os.environ.get("UAKM_RUN_PREFIX", ""))
 EXE_SUFFIX = os.environ.get("UAKM_EXE_SUFFIX", "")
 ON_WINDOWS_BUILD = EXE_SUFFIX == ".exe"
@@ -46,7 +50,7 @@ class Run:
 def program_path(name):
     if name in ABSENT_PROGRAMS:
         pytest.skip(f"this build has no {name}")
-    return BIN_DIR / (name + EXE_SUFFIX)
+    return (BIN_DIR if name in PROGRAMS else TEST_BIN_DIR) / (name + EXE_SUFFIX)
 
 
 def run_program(name, *args, cwd, stdout=subprocess.PIPE):

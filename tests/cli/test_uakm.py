@@ -78,15 +78,15 @@ def expected_outputs(game_files, prefix=""):
 # The command line
 
 @pytest.mark.parametrize("args, complaint", [
-    ([], "A subcommand is required"),
+    ([], "give a command: list, verify"),
     (["frobnicate", "x"], "frobnicate"),
-    (["list"], "paths is required"),
-    (["verify", "--json"], "paths is required"),
+    (["list"], "give one or more files or folders"),
+    (["verify", "--json"], "give one or more files or folders"),
     (["list", "--format", "zip", "x"], "zip"),
     (["unpack", "-j", "0", "x"], "-j"),
     (["unpack", "-j", "many", "x"], "many"),
     (["unpack", "--bogus", "x"], "--bogus"),
-    (["unpack", "-C"], "DIR"),
+    (["unpack", "-C"], "--directory needs a value: DIR"),
     (["verify", "--force", "x"], "--force"),
 ])
 def test_usage_errors_say_what_is_wrong_and_show_the_usage(run, workdir, args, complaint):
@@ -95,8 +95,8 @@ def test_usage_errors_say_what_is_wrong_and_show_the_usage(run, workdir, args, c
     assert result.status == 2
     assert result.stdout == b""
     lines = err_lines(result)
-    assert lines[0].startswith("uakm: ") and complaint in lines[0], lines[0]
-    assert any(line.startswith("Usage: ") for line in lines)
+    assert lines[0].startswith("uakm") and complaint in lines[0], lines[0]
+    assert lines[1].startswith("usage: uakm ")
     assert list(workdir.iterdir()) == [workdir / "x"]
 
 

@@ -503,8 +503,8 @@ def test_inputs_and_member_files_are_named_with_the_platform_separator(run, work
     (workdir / "game" / "sub" / "x.ap").write_bytes(archive)
     assert run("uakm", "unpack", "-C", "out", "game").status == 0
     result = run("uakm", "pack", "-C", "packed", "out")
-    assert out_lines(result)[0] == (f"{shown('game/sub/x.ap')}: AP archive, 2 members, {len(archive)} bytes "
-                                    f"written to {shown('packed/game/sub/x.ap')}")
+    assert out_lines(result)[0] == (f"{shown('game/sub/x.ap')}: AP archive, 2 members, as it was, {len(archive)} "
+                                    f"bytes written to {shown('packed/game/sub/x.ap')}")
     member_file = json.loads((workdir / "out" / MANIFEST).read_text())["inputs"][0]["members"][0]["file"]
     (workdir / "out" / member_file).unlink()
     result = run("uakm", "pack", "-C", "again", "out")

@@ -130,7 +130,8 @@ def test_refused_request(viewer, what, send, allowed):
     assert status in allowed, (what, status, body[:200])
     assert SECRET not in body
     if status == 403:
-        assert body == b"forbidden\n"
+        # One sentence that leads back in, and nothing of the refused request.
+        assert body.startswith(b"forbidden: ") and b"open that address" in body and body.count(b"\n") == 1
     assert_still_serving(viewer)
 
 

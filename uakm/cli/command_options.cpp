@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "uakm/cli/usage_errors.h"
+
 namespace uakm {
 
 void addPathsArgument(CLI::App& command, std::vector<std::string>& paths) {
@@ -23,7 +25,7 @@ void addFormatOption(CLI::App& command, std::optional<Format>& format) {
 void addJobsOption(CLI::App& command, unsigned& jobs) {
   command.add_option("-j,--jobs", jobs, "Files worked on at once (default: one per core)")
       ->type_name("N")
-      ->check(CLI::Range(1u, 1024u));
+      ->check(numberFrom(1, 1024));
 }
 
 void addOutputFolderOption(CLI::App& command, std::string& folder) {
@@ -47,8 +49,12 @@ void addReadingCommand(CLI::App& app, CommandRun& chosen, const std::string& nam
   if (showsPictures) {
     addPicturesFlag(*command, options->pictures,
                     "Show the width and height of each DBE file's picture, and how they were found");
-    command->add_flag("--palettes", options->palettes,
-                      "List the palettes found among the files and their members, in place of the members");
+    CLI::Option* pictures = command->get_option("--pictures");
+    command
+        ->add_flag("--palettes", options->palettes,
+                   "List the palettes found among the files and their members, in place of the members "
+                   "(not with --pictures)")
+        ->excludes(pictures);
   }
   addFormatOption(*command, options->format);
   addPathsArgument(*command, options->paths);

@@ -11,22 +11,18 @@
 #include "platform/console_window.h"
 #include "uakm/cli/dropped_paths.h"
 #include "uakm/cli/subcommands.h"
+#include "uakm/cli/usage_errors.h"
 #include "uakm/console/console_output.h"
 #include "platform/unexpected_failure.h"
 
 namespace {
 
-constexpr int kUsageError = 2;
-
-int usageError(const CLI::App& app, const std::string& what) {
-  // help() describes the command that was named, or the program.
-  std::cerr << "uakm: " << what << "\n\n" << app.help() << std::flush;
-  return kUsageError;
-}
-
 int parseAndRun(CLI::App& app, std::vector<std::string> arguments, const uakm::CommandRun& chosen) {
+  if (!arguments.empty() && arguments.front() == "help") {
+    return uakm::showHelp(app, {arguments.begin() + 1, arguments.end()});
+  }
   if (!arguments.empty() && !arguments.front().starts_with('-') && !uakm::isCommandName(app, arguments.front())) {
-    return usageError(app, arguments.front() + ": neither a command nor a file or folder");
+    return uakm::reportUnknownCommand(app, arguments.front());
   }
   // CLI11 takes the arguments last one first.
   std::reverse(arguments.begin(), arguments.end());
@@ -34,7 +30,7 @@ int parseAndRun(CLI::App& app, std::vector<std::string> arguments, const uakm::C
     app.parse(arguments);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
-    return usageError(app, error.what());
+    return uakm::reportParseError(app, error);
   }
   return chosen();
 }
@@ -58,6 +54,7 @@ int runProgram(int argc, char** argv) {
   // commands inherit this when they are added.
   app.allow_windows_style_options(false);
   app.require_subcommand(1);
+  app.footer("uakm help COMMAND shows the options of one command.");
   uakm::CommandRun chosen;
   uakm::addListCommand(app, chosen);
   uakm::addVerifyCommand(app, chosen);

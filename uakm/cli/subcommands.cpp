@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "uakm/cli/command_options.h"
+#include "uakm/cli/usage_errors.h"
 #include "uakm/commands/commands.h"
 #include "uakm/pictures/picture_size.h"
 #include "uakm/viewer/view_command.h"
@@ -19,7 +20,7 @@ void addPictureOptions(CLI::App& command, UnpackOptions& options) {
           "--width", [&options](std::uint32_t width) { options.width = width; },
           "Width of every picture, in pixels (implies --pictures; default: the DBE header's, else a guess)")
       ->type_name("N")
-      ->check(CLI::Range(std::uint32_t{1}, pictures::kWidestGuess));
+      ->check(numberFrom(1, pictures::kWidestGuess));
   command
       .add_option_function<std::string>(
           "--palette", [&options](const std::string& file) { options.paletteFile = file; },
@@ -69,6 +70,8 @@ void addPackCommand(CLI::App& app, CommandRun& chosen) {
   addForceOption(*command, options->force, "Replace files that exist already under OUT");
   command->add_flag("--nearest", options->nearest,
                     "Give colours of an edited picture that are in no palette entry the nearest entry's colour");
+  command->add_flag("--changed", options->changedOnly,
+                    "Write only the files rebuilt from edits, leaving out those that would come back as they were");
   command->add_option("DIR", options->unpackedFolder, "The folder that unpack wrote, holding uakm-manifest.json")
       ->type_name("")
       ->required();
@@ -85,7 +88,7 @@ void addPictureCommand(CLI::App& app, CommandRun& chosen) {
       ->add_option_function<std::uint32_t>(
           "--width", [options](std::uint32_t width) { options->choice.width = width; }, "The picture's width, in pixels")
       ->type_name("N")
-      ->check(CLI::Range(std::uint32_t{1}, pictures::kWidestGuess));
+      ->check(numberFrom(1, pictures::kWidestGuess));
   command
       ->add_option_function<std::string>(
           "--palette",
@@ -101,7 +104,9 @@ void addPictureCommand(CLI::App& app, CommandRun& chosen) {
     const bool layout = options->choice.width || options->choice.palette;
     if (options->keepEdit && layout) throw CLI::ValidationError("picture", "--keep-edit takes no --width or --palette");
     if (!options->keepEdit && !layout) {
-      throw CLI::ValidationError("picture", "give --width, --palette or both");
+      throw CLI::ValidationError(
+          "give --width N, --palette FILE|grey|found:WHERE, or both (uakm list --pictures GAME shows the "
+          "sizes found, uakm list --palettes GAME the palettes)");
     }
     chosen = [options] { return runPicture(*options); };
   });
@@ -114,7 +119,7 @@ void addViewCommand(CLI::App& app, CommandRun& chosen) {
               "until Ctrl+C or the page's Quit");
   command->add_option("--port", options->port, "Port to serve on (default: a free one)")
       ->type_name("N")
-      ->check(CLI::Range(1, 65535));
+      ->check(numberFrom(1, 65535));
   command->add_flag("--no-browser", [options](std::int64_t) { options->openBrowser = false; },
                     "Only print the page's address; open no browser");
   command->add_option("FOLDER", options->folder, "The folder to show")->type_name("")->required();

@@ -29,6 +29,8 @@ struct PackResult {
   std::vector<std::string> results;  // for standard output
   std::string refusal;               // for standard error; empty when packed
   std::uint64_t bytes = 0;
+  std::vector<std::string> edited;   // the member files and pictures whose edits it was rebuilt from
+  bool leftOut = false;              // as it was, and --changed leaves such out
 };
 
 // An input of the manifest as pack keeps it until its turn: its entry in
@@ -41,6 +43,27 @@ struct RecordedInput {
 
   PackPlan plan() const { return planInput(ManifestEntry{nlohmann::json::from_cbor(entry)}, where); }
 };
+
+std::string asArgument(const std::string& path) {
+  return path.find_first_of(" \t'\"") == std::string::npos ? path : "\"" + path + "\"";
+}
+
+// Why `folder` is not one that unpack wrote, with the command that makes
+// one; nothing when it holds a manifest.
+std::optional<std::string> notAnUnpackedFolder(const std::string& folder) {
+  std::error_code error;
+  const fs::path location = pathFromUtf8(folder);
+  const fs::file_status status = fs::status(location, error);
+  if (!fs::exists(status)) return folder + ": no such folder";
+  const std::string unpackFirst = "; unpack it first, edit the files there, then pack that folder:\n  uakm unpack -C UNPACKED " +
+                                  asArgument(folder) + "\n  uakm pack -C PACKED UNPACKED";
+  if (!fs::is_directory(status)) return folder + ": a file, not a folder that uakm unpack wrote" + unpackFirst;
+  if (!fs::exists(location / pathFromUtf8(kManifestName), error)) {
+    return folder + ": not a folder that uakm unpack wrote (it holds no " + std::string(kManifestName) + ")" +
+           unpackFirst;
+  }
+  return std::nullopt;
+}
 
 // The manifest's inputs, each planned once to check it, or nothing after
 // saying why there are none.
@@ -73,6 +96,10 @@ class Packer {
         outputFolder_(pathFromUtf8(options.outputFolder)) {}
 
   int run() {
+    if (const auto refusal = notAnUnpackedFolder(options_.unpackedFolder)) {
+      console().err(*refusal);
+      return 1;
+    }
     std::optional<std::vector<RecordedInput>> inputs = readInputs(unpackedFolder_ / pathFromUtf8(kManifestName));
     if (!inputs) return 1;
     if (const auto refusal = lockOutput()) {
@@ -94,12 +121,20 @@ class Packer {
       progress_ = nullptr;
     }
     if (options_.inputs.empty()) nameUnrecordedFiles();
-    console().out("packed " + std::to_string(packed_) + " of " + counted(chosen_.size(), "input") + ": " +
-                  counted(bytes_, "byte") + " written");
+    console().out(summary());
     return allWell_ ? 0 : 1;
   }
 
  private:
+  // "packed 3 of 4 inputs: 1 rebuilt from edits, 2 as they were, 1234 bytes written"
+  std::string summary() const {
+    const std::string asTheyWere = std::to_string(asTheyWere_) + (asTheyWere_ == 1 ? " as it was" : " as they were") +
+                                   (options_.changedOnly ? " (left out by --changed)" : "");
+    return "packed " + std::to_string(packed_) + " of " + counted(chosen_.size(), "input") + ": " +
+           std::to_string(rebuilt_) + " rebuilt from edits, " + asTheyWere + ", " + counted(bytes_, "byte") +
+           " written";
+  }
+
   std::optional<std::string> lockOutput() {
     std::error_code error;
     fs::create_directories(outputFolder_, error);
@@ -135,8 +170,11 @@ class Packer {
     PackResult result;
     if (const auto why = whyOutside(plan.path)) {
       result.refusal = "its path leads outside the output folder (" + *why + ")";
-    } else if (const auto failure = readMembers(plan, result.results)) {
+    } else if (const auto failure = readMembers(plan, result)) {
       result.refusal = *failure;
+    } else if (options_.changedOnly && result.edited.empty()) {
+      result.leftOut = true;
+      result.results.push_back(withNativeSeparators(plan.path) + ": as it was, not written (--changed)");
     } else {
       writeImage(plan, result);
     }
@@ -148,14 +186,23 @@ class Packer {
     return result;
   }
 
-  // Notes about the members go to `notes`, to be told when the input is packed.
-  std::optional<std::string> readMembers(PackPlan& plan, std::vector<std::string>& notes) const {
+  // Notes about the members go to the result, to be told when the input is
+  // packed, and so do the files of the members that changed.
+  std::optional<std::string> readMembers(PackPlan& plan, PackResult& result) const {
     for (std::size_t i = 0; i < plan.members.size(); ++i) {
       const std::string member = "member " + std::to_string(i + 1) + " ";
-      MemberReading reading = readMember(unpackedFolder_, plan.members[i], options_.nearest, unfinished_);
+      const ManifestMember& recorded = plan.members[i];
+      MemberReading reading = readMember(unpackedFolder_, recorded, options_.nearest, unfinished_);
       if (!reading.content && reading.unfinished) return member + reading.refusal + "; " + unfinishedAdvice(plan);
       if (!reading.content) return member + reading.refusal;
-      if (!reading.note.empty()) notes.push_back(withNativeSeparators(plan.path) + ": " + member + reading.note);
+      if (!reading.note.empty()) {
+        result.results.push_back(withNativeSeparators(plan.path) + ": " + member + reading.note);
+      }
+      if (!reading.unchanged) {
+        // A note means the content came from the member's edited picture.
+        const bool fromPicture = !reading.note.empty() && recorded.picture;
+        result.edited.push_back(withNativeSeparators(fromPicture ? recorded.picture->file : recorded.file));
+      }
       fillMember(plan, i, std::move(*reading.content), reading.unchanged);
     }
     return std::nullopt;
@@ -199,14 +246,24 @@ class Packer {
     const std::string input = withNativeSeparators(plan.path);
     for (const std::string& note : outcome.notes) result.results.push_back(input + ": " + note);
     result.results.push_back(input + ": " + std::string(formatTitle(plan.image.format)) + ", " +
-                             counted(plan.image.members.size(), "member") + ", " + counted(result.bytes, "byte") +
-                             " written to " + utf8FromPath(target.lexically_normal()));
+                             counted(plan.image.members.size(), "member") + ", " + howItCameBack(result) + ", " +
+                             counted(result.bytes, "byte") + " written to " + utf8FromPath(target.lexically_normal()));
+  }
+
+  static std::string howItCameBack(const PackResult& result) {
+    if (result.edited.empty()) return "as it was";
+    std::string files;
+    for (const std::string& file : result.edited) files += (files.empty() ? "" : ", ") + file;
+    return "rebuilt from edits (" + files + ")";
   }
 
   void report(const PackResult& result) {
     if (!result.refusal.empty()) console().err(result.refusal);
     for (const std::string& line : result.results) console().out(line);
-    packed_ += result.refusal.empty() ? 1 : 0;
+    if (result.refusal.empty()) {
+      ++(result.edited.empty() ? asTheyWere_ : rebuilt_);
+      packed_ += result.leftOut ? 0 : 1;
+    }
     bytes_ += result.bytes;
     allWell_ = allWell_ && result.refusal.empty();
   }
@@ -220,6 +277,8 @@ class Packer {
   std::vector<std::size_t> chosen_;  // indexes into inputs_, in manifest order
   ProgressDisplay* progress_ = nullptr;
   std::size_t packed_ = 0;
+  std::size_t rebuilt_ = 0;     // from edits
+  std::size_t asTheyWere_ = 0;  // written or, with --changed, left out
   std::uint64_t bytes_ = 0;
   bool allWell_ = true;
 };

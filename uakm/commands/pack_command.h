@@ -14,6 +14,7 @@ struct PackOptions {
   unsigned jobs = 0;
   bool force = false;
   bool nearest = false;  // --nearest: colours of edited pictures that are in no palette entry
+  bool changedOnly = false;  // --changed: write only the inputs rebuilt from edits
 };
 
 // The exit status: 0 when every input chosen was packed.

@@ -1,13 +1,53 @@
 #include "uakm/commands/picture_command.h"
 
+#include <filesystem>
+#include <optional>
+
 #include "uakm/console/console_output.h"
+#include "uakm/files/output_naming.h"
+#include "uakm/utilities/ascii_text.h"
 #include "uakm/utilities/utf8_path.h"
 
 namespace uakm {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+bool exists(const std::string& file) {
+  std::error_code error;
+  return fs::exists(pathFromUtf8(file), error);
+}
+
+// Why `given` cannot be a picture that unpack --pictures wrote, in words
+// that lead to the one it may have meant; nothing when it may be one.
+std::optional<std::string> whyNotAPicture(const std::string& given) {
+  const std::string lower = lowerAscii(given);
+  if (lower.ends_with(".dbe")) {
+    const std::string name = genericUtf8FromPath(pathFromUtf8(given).filename());
+    const std::string png = pictureFileOf(outputPathOf(name, Format::dbe));
+    return given + ": a DBE file of the game, not a picture that unpack wrote; write its picture with\n" +
+           "  uakm unpack --pictures -C UNPACKED " + given + "\nthen lay out UNPACKED/.../" + png + " again";
+  }
+  if (lower.ends_with(".raw")) {
+    const std::string png = pictureFileOf(given);
+    if (exists(png)) return given + ": the RAW file of a picture; give the picture beside it: " + png;
+    return given + ": a RAW file with no picture beside it; unpack its DBE file with --pictures to have one";
+  }
+  if (!exists(given)) return given + ": no such file";
+  return std::nullopt;
+}
+
+}  // namespace
+
 int runPicture(const PictureOptions& options) {
   bool allChanged = true;
   for (const std::string& png : options.pngs) {
+    if (const auto why = whyNotAPicture(png)) {
+      console().err(*why);
+      allChanged = false;
+      continue;
+    }
     const PictureChange change = options.keepEdit ? keepEarlierLayout(pathFromUtf8(png))
                                                   : changePicture(pathFromUtf8(png), options.choice);
     if (change.changed) {

@@ -49,6 +49,7 @@ struct UnpackTotals {
   std::size_t members = 0;
   std::uint64_t bytes = 0;
   std::size_t problems = 0;
+  std::size_t refused = 0;  // attempted, and not written
   bool allWell = true;
 
   void add(const InputOutcome& outcome) {
@@ -57,12 +58,14 @@ struct UnpackTotals {
     members += outcome.written ? outcome.members : 0;
     bytes += outcome.bytes;
     problems += outcome.problems;
+    refused += outcome.written ? 0 : 1;
     allWell = allWell && outcome.sound;
   }
 
   std::string summary() const {
     return "unpacked " + std::to_string(filesWritten) + " of " + counted(filesAttempted, "file") + ": " +
-           counted(members, "member") + ", " + counted(bytes, "byte") + " written, " + counted(problems, "problem");
+           counted(members, "member") + ", " + counted(bytes, "byte") + " written, " + counted(problems, "problem") +
+           (refused ? ", " + std::to_string(refused) + " refused" : "");
   }
 };
 

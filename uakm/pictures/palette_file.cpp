@@ -169,7 +169,7 @@ PaletteRead readPaletteFile(std::span<const std::uint8_t> bytes) {
     return refused(PaletteForm::rgb, "too short for a palette: " + size + ", where 768 bytes of RGB are expected");
   }
   return refused(PaletteForm::rgb,
-                 "not a palette: " + size + ", neither 768 bytes of RGB nor JASC-PAL or GIMP palette text");
+                 size + ", neither 768 bytes of RGB nor JASC-PAL or GIMP palette text");
 }
 
 PaletteRead paletteFromPng(std::span<const Rgb> entries) {

@@ -77,7 +77,7 @@ TEST(PaletteFile, RefusesBrokenFilesSayingWhy) {
   const std::vector<Refused> cases = {
       {"empty", {}, "too short for a palette: 0 bytes"},
       {"too short", Bytes(767, 1), "too short for a palette: 767 bytes, where 768 bytes of RGB are expected"},
-      {"too long", Bytes(769, 1), "not a palette: 769 bytes"},
+      {"too long", Bytes(769, 1), "769 bytes, neither"},
       {"bad JASC version", bytesOf("JASC-PAL\n0200\n1\n0 0 0\n"), "JASC-PAL palette: line 2: the version is \"0200\""},
       {"JASC without version", bytesOf("JASC-PAL\n"), "JASC-PAL palette: line 2: the version is \"\""},
       {"JASC count not a number", bytesOf("JASC-PAL\n0100\nmany\n"), "line 3: the number of colours is \"many\""},

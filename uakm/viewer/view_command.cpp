@@ -36,7 +36,8 @@ int runView(const ViewOptions& options) {
   console().out(address);
   console().out("(Ctrl+C or the page's Quit ends it)");
   if (options.openBrowser && !platform::openInBrowser(address)) {
-    console().err("could not open a browser: open the address above in one");
+    console().err("no browser could be started: open this address in one:");
+    console().err(address);
   }
   server->run([&app](const Request& request) { return app.handle(request); });
   return 0;

@@ -56,11 +56,16 @@ std::optional<std::size_t> memberIndex(std::string_view text) {
 ViewerApp::ViewerApp(const fs::path& folder, RequestGuard guard, std::function<void()> quit)
     : folder_(fs::canonical(folder)), guard_(std::move(guard)), quit_(std::move(quit)) {}
 
+// What a refused request's page says: the one way in.
+constexpr const char* kForbiddenPage =
+    "forbidden: this page opens only from the address that uakm view printed, with its token; "
+    "open that address in this browser";
+
 Response ViewerApp::handle(const Request& request) {
   const std::string_view rawTarget(request.target().data(), request.target().size());
   const std::optional<RequestTarget> target = parseRequestTarget(rawTarget);
   const Verdict verdict = guard_.check(factsOf(request, target));
-  if (!verdict.allowed()) return textResponse(verdict.status, verdict.status == 403 ? "forbidden" : "not allowed");
+  if (!verdict.allowed()) return textResponse(verdict.status, verdict.status == 403 ? kForbiddenPage : "not allowed");
   if (!target) return textResponse(400, "bad request target");
   Response response = request.method() == http::verb::post ? post(*target, request) : get(*target);
   return response;
