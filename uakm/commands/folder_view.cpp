@@ -8,6 +8,7 @@
 #include "uakm/files/input_walk.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
+#include "uakm/manifest/name_fields.h"
 #include "uakm/pictures/picture_size.h"
 #include "uakm/utilities/latin1_text.h"
 #include "uakm/utilities/utf8_path.h"
@@ -57,8 +58,9 @@ nlohmann::json gameFileJson(const std::string& path, const ReadInput& input) {
 }
 
 // The file's state against the SHA-256 unpack recorded.
-std::string fileState(const fs::path& folder, const std::string& file, const std::optional<std::string>& sha256) {
-  if (whyOutside(file)) return "missing";
+std::string fileState(const fs::path& folder, const std::string& file, const std::optional<std::string>& sha256,
+                      const FileFilter& shown) {
+  if (whyOutside(file) || !shown(folder / pathFromUtf8(file))) return "missing";
   std::string error;
   const std::optional<Bytes> bytes = readWholeFile(folder / pathFromUtf8(file), error);
   if (!bytes) return "missing";
@@ -66,24 +68,24 @@ std::string fileState(const fs::path& folder, const std::string& file, const std
   return platform::sha256Hex(*bytes) == *sha256 ? "unchanged" : "edited";
 }
 
-nlohmann::json pictureJson(const fs::path& folder, const PictureRecord& record) {
+nlohmann::json pictureJson(const fs::path& folder, const PictureRecord& record, const FileFilter& shown) {
   nlohmann::json json = pictureSizeJson(record.size);
   json["file"] = record.file;
   json["palette"] = pictures::paletteToHex(record.palette);
-  json["state"] = fileState(folder, record.file, record.sha256);
+  json["state"] = fileState(folder, record.file, record.sha256, shown);
   return json;
 }
 
-nlohmann::json unpackedInputJson(const fs::path& folder, const ManifestInput& input) {
+nlohmann::json unpackedInputJson(const fs::path& folder, const ManifestInput& input, const FileFilter& shown) {
   nlohmann::json members = nlohmann::json::array();
   for (const ManifestMember& member : input.members) {
     nlohmann::json json = {
         {"name", latin1ToUtf8(member.name)},
         {"file", member.file},
         {"damaged", member.damaged},
-        {"state", fileState(folder, member.file, member.sha256)},
+        {"state", fileState(folder, member.file, member.sha256, shown)},
     };
-    if (member.picture) json["picture"] = pictureJson(folder, *member.picture);
+    if (member.picture) json["picture"] = pictureJson(folder, *member.picture, shown);
     members.push_back(std::move(json));
   }
   return {{"path", input.path}, {"format", formatName(input.format)}, {"members", std::move(members)}};
@@ -96,17 +98,25 @@ bool isUnpackedFolder(const fs::path& folder) {
   return fs::is_regular_file(folder / pathFromUtf8(kManifestName), error);
 }
 
-nlohmann::json gameFolderOutline(const fs::path& folder) {
+nlohmann::json gameFolderOutline(const fs::path& folder, const FileFilter& shown) {
   nlohmann::json files = nlohmann::json::array();
   for (const InputFile& file : filesIn(folder).files) {
+    if (!shown(file.location)) continue;
     files.push_back(gameFileJson(relativeTo(folder, file), readInput(file, std::nullopt)));
   }
-  return {{"kind", "game"}, {"name", folderName(folder)}, {"files", std::move(files)}};
+  return withNamesAsText(nlohmann::json{{"kind", "game"}, {"name", folderName(folder)}, {"files", std::move(files)}});
 }
 
-nlohmann::json unpackedFolderOutline(const fs::path& folder) {
+std::vector<fs::path> filesUnder(const fs::path& folder) {
+  std::vector<fs::path> locations;
+  for (const InputFile& file : filesIn(folder).files) locations.push_back(file.location);
+  return locations;
+}
+
+nlohmann::json unpackedFolderOutline(const fs::path& folder, const FileFilter& shown) {
   nlohmann::json files = nlohmann::json::array();
   for (const InputFile& file : filesIn(folder).files) {
+    if (!shown(file.location)) continue;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file.location, error);
     files.push_back({{"path", relativeTo(folder, file)}, {"size", error ? 0 : size}});
@@ -117,9 +127,10 @@ nlohmann::json unpackedFolderOutline(const fs::path& folder) {
   nlohmann::json inputs = nlohmann::json::array();
   Manifest::forEachEntry(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
                          [&](ManifestEntry& entry, const std::string& where) {
-                           inputs.push_back(unpackedInputJson(folder, readManifestInput(entry.json, where)));
+                           inputs.push_back(unpackedInputJson(folder, readManifestInput(entry.json, where), shown));
                          });
-  return {{"kind", "unpacked"}, {"name", folderName(folder)}, {"files", std::move(files)}, {"inputs", std::move(inputs)}};
+  return withNamesAsText(nlohmann::json{
+      {"kind", "unpacked"}, {"name", folderName(folder)}, {"files", std::move(files)}, {"inputs", std::move(inputs)}});
 }
 
 ViewedBytes viewedBytes(const fs::path& file, std::optional<std::size_t> member) {
