@@ -1,5 +1,6 @@
 #include "uakm/viewer/http_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <list>
@@ -30,6 +31,10 @@ constexpr std::chrono::seconds kRequestTime{30};
 // connection can make way: retried after this pause, never at once.
 constexpr std::chrono::milliseconds kAcceptPause{100};
 constexpr int kWorkers = 2;
+// When the handles run out, the cap drops this far below the connections
+// open then, leaving handles for the files their requests read.
+constexpr std::size_t kSpareHandles = 8;
+constexpr std::size_t kFewestConnections = 4;
 
 Response plainFailure(http::status status, const std::string& why) {
   Response response{status, 11};
@@ -63,6 +68,7 @@ struct ServerCore {
   RequestHandler handler;
   bool stopping = false;
   std::list<std::weak_ptr<Session>> sessions;  // oldest first
+  std::size_t mostConnections = kMostConnections;
   // After `context`, so that it goes first: a worker's answer is always
   // handed to a living context.
   asio::thread_pool workers{kWorkers};
@@ -71,6 +77,7 @@ struct ServerCore {
   void admit(tcp::socket socket);
   void forgetClosed();
   bool makeWay();
+  bool makeRoom();
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -173,9 +180,9 @@ void ServerCore::accept() {
       admit(std::move(socket));
       return accept();
     }
-    // Out of file handles: a connection that waits for a request gives its
-    // own back. When none can, wait for one to end rather than retry at once.
-    if (outOfHandles(error) && makeWay()) return accept();
+    // Out of file handles: connections that wait for a request give theirs
+    // back. When none can, wait for one to end rather than retry at once.
+    if (outOfHandles(error) && makeRoom()) return accept();
     acceptPause.expires_after(kAcceptPause);
     acceptPause.async_wait([this](beast::error_code) {
       if (!stopping) accept();
@@ -186,7 +193,7 @@ void ServerCore::accept() {
 void ServerCore::admit(tcp::socket socket) {
   platform::keepFromChildren(static_cast<std::uintptr_t>(socket.native_handle()));
   forgetClosed();
-  if (sessions.size() >= kMostConnections && !makeWay()) {
+  if (sessions.size() >= mostConnections && !makeWay()) {
     beast::error_code ignored;
     socket.close(ignored);
     return;
@@ -221,10 +228,22 @@ bool ServerCore::makeWay() {
 
 struct HttpServer::State : ServerCore {};
 
+// Lowers the cap below the connections open now and closes waiting ones
+// down to it; false when none could be closed.
+bool ServerCore::makeRoom() {
+  forgetClosed();
+  mostConnections = std::max(kFewestConnections, sessions.size() > kSpareHandles ? sessions.size() - kSpareHandles : 0);
+  bool freed = false;
+  while (sessions.size() > mostConnections && makeWay()) freed = true;
+  return freed || makeWay();
+}
+
 HttpServer::HttpServer(unsigned short port) : state_(std::make_unique<State>()) {
   const tcp::endpoint endpoint{asio::ip::make_address_v4("127.0.0.1"), port};
   state_->acceptor.open(endpoint.protocol());
-  platform::keepFromChildren(static_cast<std::uintptr_t>(state_->acceptor.native_handle()));
+  const auto listener = static_cast<std::uintptr_t>(state_->acceptor.native_handle());
+  platform::keepFromChildren(listener);
+  platform::claimPortAlone(listener);
   state_->acceptor.bind(endpoint);
   state_->acceptor.listen();
 }

@@ -35,9 +35,11 @@ nlohmann::json PaletteChoices::findIn(const ViewedFolder& folder) {
   std::vector<FoundPalette> found = searchPalettes({folder.given}).palettes;
   std::erase_if(found, [&folder](const FoundPalette& palette) { return !liesInFolder(palette, folder); });
   nlohmann::json palettes = nlohmann::json::array();
+  std::vector<std::string> wheres;
   const std::lock_guard lock(mutex_);
   for (FoundPalette& palette : found) {
     palettes.push_back(paletteJson(palette));
+    wheres.push_back(palette.where);
     const auto known = std::ranges::find(offered_, palette.where, &FoundPalette::where);
     if (known == offered_.end()) {
       offered_.push_back(std::move(palette));
@@ -46,9 +48,7 @@ nlohmann::json PaletteChoices::findIn(const ViewedFolder& folder) {
     }
   }
   for (const FoundPalette& earlier : offered_) {
-    if (std::ranges::find(found, earlier.where, &FoundPalette::where) == found.end()) {
-      palettes.push_back(paletteJson(earlier));
-    }
+    if (std::ranges::find(wheres, earlier.where) == wheres.end()) palettes.push_back(paletteJson(earlier));
   }
   return {{"palettes", std::move(palettes)}};
 }
