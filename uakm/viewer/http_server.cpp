@@ -13,6 +13,7 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 
+#include "platform/heap_trim.h"
 #include "platform/socket_handle.h"
 
 namespace uakm::viewer {
@@ -122,6 +123,9 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.expires_never();
     asio::post(server_.workers, [self = shared_from_this(), work = std::move(handling.slowWork)] {
       auto answer = std::make_shared<Answer>(run(work));
+      // What the work built on the way (a whole folder's outline) is not
+      // kept for the server's life.
+      platform::returnFreedMemory();
       asio::post(self->server_.context, [self, answer] { self->send(std::move(*answer)); });
     });
   }
