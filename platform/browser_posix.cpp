@@ -11,18 +11,18 @@ extern char** environ;
 
 namespace platform {
 
-bool openInBrowser(const std::string& address) {
+bool openInBrowser(const std::filesystem::path& page, const std::optional<std::string>& program) {
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   // Its chatter would mix with the viewer's own lines.
   ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string program = "xdg-open";
-  std::string argument = address;
-  char* argv[] = {program.data(), argument.data(), nullptr};
+  std::string opener = program.value_or("xdg-open");
+  std::string argument = page.native();
+  char* argv[] = {opener.data(), argument.data(), nullptr};
   pid_t child = 0;
-  const int error = ::posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ);
+  const int error = ::posix_spawnp(&child, opener.c_str(), &actions, nullptr, argv, environ);
   ::posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return false;
   // xdg-open that finds no browser ends at once, and in failure; one that

@@ -1,13 +1,22 @@
 """uakm view lets in only its own page: each hostile or malformed request,
 sent as raw HTTP, gets a 4xx and nothing of the folder or beyond it, and the
-server answers a good request after each."""
+server answers a good request after each. The browser is handed no token on
+its command line and none of the server's sockets; floods of connections and
+unread answers leave the server serving in bounded memory; no route follows
+a link out of the folder; names that are not UTF-8 travel as their bytes."""
+import contextlib
+import json
 import os
+import resource
+import signal
 import socket
+import time
+from pathlib import Path
 
 import pytest
 
 from conftest import ON_WINDOWS_BUILD
-from uakm_fixtures import game_folder, put
+from uakm_fixtures import dbe, game_folder, put
 from viewer_server import start_viewer
 
 SECRET = b"SECRET-OUTSIDE-THE-FOLDER"
@@ -163,3 +172,326 @@ def test_listens_on_the_loopback_only(viewer):
     for address in addresses - {"127.0.0.1", "127.0.1.1"}:
         with pytest.raises(OSError):
             socket.create_connection((address, viewer.port), timeout=5).close()
+
+
+# The browser, the port, floods and memory ------------------------------------
+
+FAKE_BROWSER = """#!/usr/bin/python3
+# Records what it was handed and what it inherited, then stays, as a
+# browser would, holding whatever it got.
+import json, os, stat, sys, time
+page = sys.argv[1]
+sockets = []
+for fd in os.listdir("/proc/self/fd"):
+    try:
+        if os.readlink("/proc/self/fd/" + fd).startswith("socket:"):
+            sockets.append(fd)
+    except OSError:
+        pass
+record = {{"pid": os.getpid(), "argv": sys.argv, "page": open(page).read(),
+          "mode": stat.S_IMODE(os.stat(page).st_mode),
+          "folder_mode": stat.S_IMODE(os.stat(os.path.dirname(page)).st_mode), "sockets": sockets}}
+with open({record!r} + ".tmp", "w") as out:
+    json.dump(record, out)
+os.rename({record!r} + ".tmp", {record!r})
+time.sleep(120)
+"""
+
+
+def descendants(pid):
+    """The processes started by `pid`, and theirs, by their ids."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as stat_file:
+                parents[int(entry)] = int(stat_file.read().rsplit(b")", 1)[1].split()[1])
+        except (ValueError, OSError):
+            pass
+    found, todo = set(), [pid]
+    while todo:
+        parent = todo.pop()
+        children = {child for child, of in parents.items() if of == parent} - found
+        found |= children
+        todo += children
+    return found
+
+
+def wait_for(path, seconds=30):
+    deadline = time.monotonic() + seconds
+    while not path.exists():
+        assert time.monotonic() < deadline, f"{path} never appeared"
+        time.sleep(0.05)
+
+
+def assert_port_free(port):
+    with pytest.raises(ConnectionRefusedError):
+        socket.create_connection(("127.0.0.1", port), timeout=5).close()
+    if ON_WINDOWS_BUILD:
+        return  # Wine's sockets are the host's, which do not know Windows' sharing rules
+    with socket.socket() as again:
+        again.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        again.bind(("127.0.0.1", port))
+
+
+@pytest.mark.skipif(ON_WINDOWS_BUILD, reason="reads the children's command lines and handles from /proc")
+def test_the_browser_gets_a_private_page_and_no_token_nor_socket(tmp_path):
+    folder = tmp_path / "game"
+    put(folder, game_folder())
+    record = tmp_path / "browser.json"
+    browser = tmp_path / "fake-browser"
+    browser.write_text(FAKE_BROWSER.format(record=str(record)))
+    browser.chmod(0o755)
+    viewer = start_viewer(folder, browser=browser)
+    try:
+        wait_for(record)
+        seen = json.loads(record.read_text())
+        children = descendants(viewer.process.pid)
+        assert seen["pid"] in children
+        for child in children:
+            try:
+                command_line = Path(f"/proc/{child}/cmdline").read_bytes()
+            except OSError:
+                continue  # ended meanwhile
+            assert viewer.token.encode() not in command_line, command_line
+        page = Path(seen["argv"][1])
+        assert seen["mode"] == 0o600 and seen["folder_mode"] == 0o700
+        assert f'content="0;url={viewer.address}"' in seen["page"]
+        assert seen["sockets"] == []
+        # The browser lives on, yet the port is free at once after Quit.
+        assert viewer.stop() == 0
+        assert_port_free(viewer.port)
+        assert not page.exists() and not page.parent.exists()
+    finally:
+        viewer.stop()
+        if record.exists():
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(json.loads(record.read_text())["pid"], signal.SIGTERM)
+
+
+def test_the_port_is_free_at_once_after_quit(tmp_path):
+    folder = tmp_path / "game"
+    put(folder, game_folder())
+    viewer = start_viewer(folder)
+    assert_still_serving(viewer)
+    assert viewer.stop() == 0
+    assert_port_free(viewer.port)
+
+
+@pytest.fixture
+def many_open_files():
+    """This process may hold well over a thousand sockets."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    wanted = 1400
+    if hard != resource.RLIM_INFINITY and hard < wanted:
+        pytest.skip(f"no more than {hard} open files allowed")
+    resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, wanted), hard))
+    yield
+    resource.setrlimit(resource.RLIMIT_NOFILE, (soft, hard))
+
+
+def few_open_files():
+    resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64))
+
+
+@pytest.mark.skipif(ON_WINDOWS_BUILD, reason="open-file limits are POSIX's")
+def test_a_flood_of_half_open_connections_leaves_room_for_a_good_request(tmp_path, many_open_files):
+    folder = tmp_path / "game"
+    put(folder, game_folder())
+    viewer = start_viewer(folder, preexec_fn=few_open_files)
+    flood = []
+    try:
+        for index in range(1100):
+            connection = socket.create_connection(("127.0.0.1", viewer.port), timeout=30)
+            if index % 2:
+                connection.sendall(f"GET /api/outline HTTP/1.1\r\nHost: 127.0.0.1:{viewer.port}\r\n".encode())
+            flood.append(connection)
+        # Within the time a user waits for a page, not the 30 s an idle
+        # connection is given.
+        status, _, body = viewer.get("/api/bytes?path=notes.txt", timeout=2)
+        assert status == 200 and body == b"not a game file\n"
+    finally:
+        for connection in flood:
+            connection.close()
+    assert_still_serving(viewer)
+    assert viewer.stop() == 0
+
+
+def peak_memory_kib(pid):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1])
+    raise AssertionError("no VmHWM")
+
+
+@pytest.mark.skipif(ON_WINDOWS_BUILD, reason="reads the server's memory from /proc")
+def test_many_unread_large_answers_hold_no_copy_of_the_file(tmp_path):
+    folder = tmp_path / "game"
+    folder.mkdir()
+    size = 100 * 2**20
+    with open(folder / "big.bin", "wb") as big:
+        big.truncate(size)  # sparse: quick to make
+    viewer = start_viewer(folder)
+    request = (f"GET /api/bytes?path=big.bin&token={viewer.token} HTTP/1.1\r\n"
+               f"Host: 127.0.0.1:{viewer.port}\r\n\r\n").encode()
+    readers = []
+    try:
+        for _ in range(30):
+            connection = socket.create_connection(("127.0.0.1", viewer.port), timeout=30)
+            connection.sendall(request)
+            readers.append(connection)
+        for connection in readers:
+            assert connection.recv(12, socket.MSG_PEEK).startswith(b"HTTP/1.1 200")
+        # Every answer is under way and none read: a server that held even one
+        # answer whole would have held 100 MiB.
+        assert peak_memory_kib(viewer.process.pid) < size // 1024 // 2
+    finally:
+        for connection in readers:
+            connection.close()
+    assert viewer.stop() == 0
+
+
+# Links out of the folder, by every route -------------------------------------
+
+OUTSIDE_PALETTE = bytes(channel * step // 63 for step in range(64) for channel in (63, 40, 10)
+                        ) + bytes(channel * step // 63 for step in range(64) for channel in (10, 63, 40)
+                                  ) + bytes(channel * step // 63 for step in range(64) for channel in (40, 10, 63)
+                                            ) + bytes(channel * step // 63 for step in range(64) for channel in (63, 63, 20))
+
+
+@pytest.fixture(scope="module")
+def linked(tmp_path_factory):
+    """A game folder with links to a palette, a picture and a text file
+    outside it, and its viewer."""
+    if ON_WINDOWS_BUILD:
+        pytest.skip("the links are made on POSIX only")
+    work = tmp_path_factory.mktemp("view_links")
+    folder = work / "game"
+    put(folder, game_folder())
+    put(work / "outside", [dbe("outside.dbe", SECRET * 40)])
+    (work / "outside" / "colours.pal").write_bytes(OUTSIDE_PALETTE)
+    (work / "outside" / "secret.txt").write_bytes(SECRET)
+    os.symlink(work / "outside" / "colours.pal", folder / "colours.pal")
+    os.symlink(work / "outside" / "outside.dbe", folder / "linked.dbe")
+    os.symlink(work / "outside" / "secret.txt", folder / "secret.txt")
+    os.symlink(work / "outside", folder / "outside")
+    viewer = start_viewer(folder)
+    yield viewer, folder
+    assert viewer.stop() == 0
+
+
+LINKED_NAMES = (b"colours.pal", b"linked.dbe", b"secret.txt", b"outside")
+
+# (route, request, allowed statuses)
+LINK_ROUTES = [
+    ("bytes", lambda v: v.get("/api/bytes?path=secret.txt"), {404}),
+    ("bytes through a folder link", lambda v: v.get("/api/bytes?path=outside%2Fsecret.txt"), {404}),
+    ("bytes by their hex", lambda v: v.get("/api/bytes?pathBytes=" + b"secret.txt".hex()), {404}),
+    ("a member's bytes", lambda v: v.get("/api/bytes?path=linked.dbe&member=0"), {404}),
+    ("candidate widths", lambda v: v.get("/api/candidates?path=linked.dbe&member=0"), {404}),
+    ("outline", lambda v: v.get("/api/outline"), {200}),
+    ("palettes", lambda v: v.get("/api/palettes"), {200}),
+    ("unpack beside", lambda v: v.post("/api/unpack", body=b'{"choices": []}'), {409}),
+]
+
+
+@pytest.mark.parametrize("route,send,allowed", LINK_ROUTES, ids=[case[0] for case in LINK_ROUTES])
+def test_no_route_follows_a_link_out_of_the_folder(linked, route, send, allowed):
+    viewer, folder = linked
+    status, _, body = send(viewer)
+    assert status in allowed, (route, status, body[:300])
+    assert SECRET not in body and OUTSIDE_PALETTE.hex().encode() not in body
+    if status == 200:
+        for name in LINKED_NAMES:
+            assert b'"' + name not in body and b"/" + name not in body, (name, body[:300])
+    assert not (folder.parent / "game.unpacked").exists()
+    assert_still_serving(viewer)
+
+
+# Palettes by their place, and names that are not UTF-8 -----------------------
+
+def ramp_palette(seed):
+    """A VGA palette as a game keeps one: sixteen ramps from dark."""
+    values = []
+    for ramp in range(16):
+        end = [(seed * 7 + ramp * 13 + channel * 29) % 64 for channel in range(3)]
+        values += [channel * (step + 1) // 16 for step in range(16) for channel in end]
+    values[0:3] = [0, 0, 0]
+    return bytes(values)
+
+
+def manifest_record(folder, path_bytes):
+    entries = json.loads((folder / "uakm-manifest.json").read_text(encoding="utf-8"))["inputs"]
+    (entry,) = [e for e in entries if bytes.fromhex(e.get("pathBytes", e["path"].encode().hex())) == path_bytes]
+    return entry["members"][0]["picture"]
+
+
+def slashed(text):
+    return text.replace("\\", "/")
+
+
+def test_found_palettes_keep_their_names_through_searches_and_unpacking(tmp_path):
+    folder = tmp_path / "game"
+    put(folder, [dbe("pic.dbe", bytes(range(256)) * 16)])
+    (folder / "colours.pal").write_bytes(ramp_palette(1))
+    viewer = start_viewer(folder)
+    try:
+        found = viewer.get_json("/api/palettes")["palettes"]
+        assert [slashed(p["where"]) for p in found] == ["game/colours.pal"]
+        assert viewer.get_json("/api/palettes")["palettes"] == found
+        where = found[0]["where"]
+        status, answer = viewer.post_json("/api/unpack", {"choices": []})
+        assert status == 200, answer
+        # The game's palette is still offered by the same name from the unpacked folder.
+        assert where in [p["where"] for p in viewer.get_json("/api/palettes")["palettes"]]
+        outline = viewer.get_json("/api/outline")
+        (picture,) = [m["picture"] for i in outline["inputs"] for m in i["members"] if "picture" in m]
+        for refused in ({"kind": "found", "index": 0}, {"kind": "found", "where": "game/pic.dbe"},
+                        {"kind": "found", "where": "../colours.pal"}):
+            status, answer = viewer.post_json("/api/keep", {"picture": picture["file"], "palette": refused})
+            assert status == 400, (refused, answer)
+        status, answer = viewer.post_json("/api/keep", {"picture": picture["file"],
+                                                        "palette": {"kind": "found", "where": where}})
+        assert status == 200, answer
+        # As `uakm picture --palette found:game/colours.pal` from the same folder records it.
+        source = manifest_record(tmp_path / "game.unpacked", b"game/pic.dbe")["paletteSource"]
+        assert (source["kind"], slashed(source["where"])) == ("found", "game/colours.pal")
+    finally:
+        assert viewer.stop() == 0
+
+
+@pytest.mark.skipif(ON_WINDOWS_BUILD, reason="a Windows name is always text")
+def test_a_name_that_is_not_utf8_is_shown_opened_and_kept(run, tmp_path):
+    name = b"pic\x8a.dbe"
+    raw = bytes(range(256)) * 16
+    game = tmp_path / "game"
+    game.mkdir()
+    data = dbe("x", raw).data
+    with open(os.path.join(bytes(game), name), "wb") as out:
+        out.write(data)
+    viewer = start_viewer(game)
+    try:
+        (entry,) = viewer.get_json("/api/outline")["files"]
+        assert bytes.fromhex(entry["pathBytes"]) == name and "\ufffd" not in entry["path"]
+        status, _, body = viewer.get("/api/bytes?pathBytes=" + entry["pathBytes"])
+        assert status == 200 and body == data
+        status, _, body = viewer.get("/api/bytes?member=0&pathBytes=" + entry["pathBytes"])
+        assert status == 200 and body == raw
+    finally:
+        assert viewer.stop() == 0
+
+    assert run("uakm", "unpack", "--pictures", "-C", tmp_path / "out", game).status == 0
+    viewer = start_viewer(tmp_path / "out")
+    try:
+        outline = viewer.get_json("/api/outline")
+        (member,) = [m for i in outline["inputs"] for m in i["members"]]
+        picture = member["picture"]
+        status, _, body = viewer.get("/api/bytes?pathBytes=" + member["fileBytes"])
+        assert status == 200 and body == raw
+        status, answer = viewer.post_json("/api/keep", {"picture": picture["file"], "pictureBytes": picture["fileBytes"],
+                                                        "width": 32})
+        assert status == 200, answer
+        kept = manifest_record(tmp_path / "out", b"game/" + name)
+        assert (kept["width"], kept["height"]) == (32, len(raw) // 32)
+        assert (tmp_path / "out" / os.fsdecode(bytes.fromhex(picture["fileBytes"]))).exists()
+    finally:
+        assert viewer.stop() == 0

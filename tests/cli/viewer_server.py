@@ -1,6 +1,8 @@
 """`uakm view` started for a test: the server's address and token, read from
 the line it prints, and the means to stop it."""
 import http.client
+import json
+import os
 import re
 import subprocess
 import tempfile
@@ -21,9 +23,9 @@ class Viewer:
     token: str
     output: Path
 
-    def request(self, method, target, headers=None, body=None, host=None):
+    def request(self, method, target, headers=None, body=None, host=None, timeout=30):
         """One raw request; the answer's (status, headers, body)."""
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
         try:
             connection.putrequest(method, target, skip_host=True, skip_accept_encoding=True)
             connection.putheader("Host", host or f"127.0.0.1:{self.port}")
@@ -40,6 +42,16 @@ class Viewer:
     def get(self, target, **options):
         separator = "&" if "?" in target else "?"
         return self.request("GET", f"{target}{separator}token={self.token}", **options)
+
+    def get_json(self, target):
+        status, _, body = self.get(target)
+        assert status == 200, (target, status, body[:300])
+        return json.loads(body)
+
+    def post_json(self, target, value):
+        """The answer's status and its JSON."""
+        status, _, body = self.post(target, body=json.dumps(value).encode())
+        return status, json.loads(body)
 
     def post(self, target, body=b"{}", headers=None):
         sent = {"X-Uakm-Token": self.token, "Origin": f"http://127.0.0.1:{self.port}",
@@ -61,15 +73,22 @@ class Viewer:
         return self.process.returncode
 
 
-def start_viewer(folder, *options):
+def start_viewer(folder, *options, browser=None, preexec_fn=None):
     """Starts the viewer on `folder`, named from the folder that holds it
     (a path that begins with "/" means another thing on Windows), and waits
-    for its address."""
+    for its address. With `browser`, the program the viewer opens its page
+    with; else it opens none."""
     output = Path(tempfile.mkstemp(prefix="uakm_view_", suffix=".out")[1])
+    environment = dict(os.environ)
+    if browser:
+        environment["UAKM_BROWSER"] = str(browser)
+    else:
+        options = ("--no-browser", *options)
     with open(output, "wb") as out:
         # A file, not a pipe: Wine's helpers could hold a pipe open.
-        process = subprocess.Popen(RUN_PREFIX + [str(program_path("uakm")), "view", "--no-browser", *options,
-                                                 folder.name], cwd=folder.parent, stdout=out, stderr=subprocess.STDOUT)
+        process = subprocess.Popen(RUN_PREFIX + [str(program_path("uakm")), "view", *options, folder.name],
+                                   cwd=folder.parent, stdout=out, stderr=subprocess.STDOUT, env=environment,
+                                   preexec_fn=preexec_fn)
     deadline = time.monotonic() + RUN_TIMEOUT
     while time.monotonic() < deadline:
         text = output.read_text(encoding="utf-8", errors="replace")

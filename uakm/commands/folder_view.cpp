@@ -1,5 +1,6 @@
 #include "uakm/commands/folder_view.h"
 
+#include <functional>
 #include <system_error>
 
 #include "uakm/commands/input_json.h"
@@ -7,7 +8,9 @@
 #include "uakm/files/input_reading.h"
 #include "uakm/files/unfinished_files.h"
 #include "uakm/files/input_walk.h"
+#include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
+#include "uakm/manifest/name_fields.h"
 #include "uakm/pictures/picture_size.h"
 #include "uakm/utilities/latin1_text.h"
 #include "uakm/utilities/utf8_path.h"
@@ -56,31 +59,36 @@ nlohmann::json gameFileJson(const std::string& path, const ReadInput& input) {
   return json;
 }
 
-// As pack judges it (see file_state.h); a file that cannot be read is missing.
-std::string stateText(const CheckedFile& checked) {
+// As pack judges it (see file_state.h); a file that cannot be read, or
+// that leads out of the folder, is missing.
+std::string stateText(const fs::path& folder, const std::string& file, const FileFilter& shown,
+                      const std::function<CheckedFile()>& check) {
+  if (whyOutside(file) || !shown(folder / pathFromUtf8(file))) return "missing";
+  const CheckedFile checked = check();
   if (!checked.bytes) return "missing";
   return std::string(fileStateName(checked.state));
 }
 
-nlohmann::json pictureJson(const fs::path& folder, const PictureRecord& record, const std::set<std::string>& unfinished) {
+nlohmann::json pictureJson(const fs::path& folder, const PictureRecord& record, const std::set<std::string>& unfinished,
+                           const FileFilter& shown) {
   nlohmann::json json = pictureSizeJson(record.size);
   json["file"] = record.file;
   json["palette"] = pictures::paletteToHex(record.palette);
-  json["state"] = stateText(checkPicture(folder, record, unfinished));
+  json["state"] = stateText(folder, record.file, shown, [&] { return checkPicture(folder, record, unfinished); });
   return json;
 }
 
 nlohmann::json unpackedInputJson(const fs::path& folder, const ManifestInput& input,
-                                 const std::set<std::string>& unfinished) {
+                                 const std::set<std::string>& unfinished, const FileFilter& shown) {
   nlohmann::json members = nlohmann::json::array();
   for (const ManifestMember& member : input.members) {
     nlohmann::json json = {
         {"name", latin1ToUtf8(member.name)},
         {"file", member.file},
         {"damaged", member.damaged},
-        {"state", stateText(checkMemberFile(folder, member, unfinished))},
+        {"state", stateText(folder, member.file, shown, [&] { return checkMemberFile(folder, member, unfinished); })},
     };
-    if (member.picture) json["picture"] = pictureJson(folder, *member.picture, unfinished);
+    if (member.picture) json["picture"] = pictureJson(folder, *member.picture, unfinished, shown);
     members.push_back(std::move(json));
   }
   return {{"path", input.path}, {"format", formatName(input.format)}, {"members", std::move(members)}};
@@ -93,17 +101,25 @@ bool isUnpackedFolder(const fs::path& folder) {
   return fs::is_regular_file(folder / pathFromUtf8(kManifestName), error);
 }
 
-nlohmann::json gameFolderOutline(const fs::path& folder) {
+nlohmann::json gameFolderOutline(const fs::path& folder, const FileFilter& shown) {
   nlohmann::json files = nlohmann::json::array();
   for (const InputFile& file : filesIn(folder).files) {
+    if (!shown(file.location)) continue;
     files.push_back(gameFileJson(relativeTo(folder, file), readInput(file, std::nullopt)));
   }
-  return {{"kind", "game"}, {"name", folderName(folder)}, {"files", std::move(files)}};
+  return withNamesAsText(nlohmann::json{{"kind", "game"}, {"name", folderName(folder)}, {"files", std::move(files)}});
 }
 
-nlohmann::json unpackedFolderOutline(const fs::path& folder) {
+std::vector<fs::path> filesUnder(const fs::path& folder) {
+  std::vector<fs::path> locations;
+  for (const InputFile& file : filesIn(folder).files) locations.push_back(file.location);
+  return locations;
+}
+
+nlohmann::json unpackedFolderOutline(const fs::path& folder, const FileFilter& shown) {
   nlohmann::json files = nlohmann::json::array();
   for (const InputFile& file : filesIn(folder).files) {
+    if (!shown(file.location)) continue;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file.location, error);
     files.push_back({{"path", relativeTo(folder, file)}, {"size", error ? 0 : size}});
@@ -115,9 +131,11 @@ nlohmann::json unpackedFolderOutline(const fs::path& folder) {
   const std::set<std::string> unfinished = readUnfinishedFiles(folder);
   Manifest::forEachEntry(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
                          [&](ManifestEntry& entry, const std::string& where) {
-                           inputs.push_back(unpackedInputJson(folder, readManifestInput(entry.json, where), unfinished));
+                           inputs.push_back(
+                               unpackedInputJson(folder, readManifestInput(entry.json, where), unfinished, shown));
                          });
-  return {{"kind", "unpacked"}, {"name", folderName(folder)}, {"files", std::move(files)}, {"inputs", std::move(inputs)}};
+  return withNamesAsText(nlohmann::json{
+      {"kind", "unpacked"}, {"name", folderName(folder)}, {"files", std::move(files)}, {"inputs", std::move(inputs)}});
 }
 
 ViewedBytes viewedBytes(const fs::path& file, std::optional<std::size_t> member) {

@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,14 +18,22 @@
 
 namespace uakm {
 
+// Whether a file the walk of a folder met (by where it is) may be shown: the
+// viewer's rule for links. A file it refuses is left out of the outline, and
+// a manifest's file it refuses counts as missing.
+using FileFilter = std::function<bool(const std::filesystem::path& location)>;
+
 // Whether `folder` holds the manifest unpack writes.
 bool isUnpackedFolder(const std::filesystem::path& folder);
 
 // {"kind": "game", "name", "files": [{"path", "size", "format", "problems",
 // "members": [{"index", "name", "size", "compressed", "damaged", "picture"}]}]}
 // with "format": null and "error" for a file not read. "picture" is the
-// size a DBE member is shown at, as `list --pictures` gives it.
-nlohmann::json gameFolderOutline(const std::filesystem::path& folder);
+// size a DBE member is shown at, as `list --pictures` gives it. In both
+// outlines a name that is not UTF-8 is text with each odd byte escaped, and
+// its bytes as hex in a field beside it ("path" and "pathBytes"), as the
+// manifest writes them.
+nlohmann::json gameFolderOutline(const std::filesystem::path& folder, const FileFilter& shown);
 
 // {"kind": "unpacked", "name", "files": [{"path", "size"}], "inputs":
 // [{"path", "format", "members": [{"name", "file", "damaged", "state",
@@ -33,7 +43,10 @@ nlohmann::json gameFolderOutline(const std::filesystem::path& folder);
 // interrupted unpack left) or "waiting" (a picture whose cut-short change
 // waits beside it), as file_state.h decides for pack. Throws ManifestError for a manifest
 // that cannot be read.
-nlohmann::json unpackedFolderOutline(const std::filesystem::path& folder);
+nlohmann::json unpackedFolderOutline(const std::filesystem::path& folder, const FileFilter& shown);
+
+// Where each file under `folder` is, as the outline's walk finds them.
+std::vector<std::filesystem::path> filesUnder(const std::filesystem::path& folder);
 
 struct ViewedBytes {
   std::optional<Bytes> bytes;  // none when refused

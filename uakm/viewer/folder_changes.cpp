@@ -7,6 +7,7 @@
 #include "uakm/commands/unpack_command.h"
 #include "uakm/files/output_naming.h"
 #include "uakm/pictures/picture_size.h"
+#include "uakm/utilities/name_bytes.h"
 #include "uakm/utilities/utf8_path.h"
 #include "uakm/viewer/folder_path.h"
 
@@ -42,12 +43,26 @@ std::optional<PictureChoice> pictureChoiceOf(const nlohmann::json& request, cons
   return choice;
 }
 
-std::optional<std::string> checkedPathField(const nlohmann::json& request, const char* name, std::string& why) {
+// The path in field `name`, or the bytes in `name` + "Bytes" as hex, which a
+// name that is not UTF-8 travels as.
+std::optional<std::string> pathField(const nlohmann::json& request, const std::string& name, std::string& why) {
+  const std::string bytesName = name + "Bytes";
+  if (request.is_object() && request.contains(bytesName) && request[bytesName].is_string()) {
+    std::optional<std::string> bytes = bytesFromHex(request[bytesName].get<std::string>());
+    if (!bytes) why = "\"" + bytesName + "\" is not hexadecimal digits";
+    return bytes;
+  }
   if (!request.is_object() || !request.contains(name) || !request[name].is_string()) {
-    why = std::string("no \"") + name + "\"";
+    why = "no \"" + name + "\"";
     return std::nullopt;
   }
-  CheckedPath checked = checkRequestedPath(request[name].get<std::string>());
+  return request[name].get<std::string>();
+}
+
+std::optional<std::string> checkedPathField(const nlohmann::json& request, const char* name, std::string& why) {
+  const std::optional<std::string> requested = pathField(request, name, why);
+  if (!requested) return std::nullopt;
+  CheckedPath checked = checkRequestedPath(*requested);
   if (!checked.path || checked.path->empty()) why = checked.path ? "an empty path" : checked.refusal;
   return checked.path && !checked.path->empty() ? checked.path : std::nullopt;
 }
@@ -86,13 +101,22 @@ ChangeAnswer keepPicture(const fs::path& folder, const nlohmann::json& request, 
   const std::optional<PictureChoice> choice = pictureChoiceOf(request, palettes, why);
   if (!choice) return refused(400, why);
   if (!choice->width && !choice->palette) return refused(400, "neither a width nor a palette to keep");
+  if (!resolveInFolder(folder, *picture)) return refused(404, "no such picture in the folder");
   const PictureChange change = changePicture(folder, *picture, *choice);
   if (!change.changed) return refused(409, change.message);
   return {200, {{"message", change.message}}};
 }
 
-ChangeAnswer unpackBeside(fs::path& folder, const nlohmann::json& request, const PaletteChoices& palettes) {
+ChangeAnswer unpackBeside(ViewedFolder& viewed, const nlohmann::json& request, const PaletteChoices& palettes) {
+  const fs::path& folder = viewed.canonical;
   if (isUnpackedFolder(folder)) return refused(409, "this folder is unpacked already");
+  // What the page shows is what is unpacked: nothing from beyond a link.
+  for (const fs::path& file : filesUnder(folder)) {
+    if (!staysInFolder(folder, file)) {
+      return refused(409, genericUtf8FromPath(file.lexically_relative(folder)) +
+                              " is a link out of the folder: unpack it from the command line if that is meant");
+    }
+  }
   const std::string name = utf8FromPath(folder.filename());
   const fs::path output = folder.parent_path() / pathFromUtf8(name + ".unpacked");
   std::string why;
@@ -113,10 +137,11 @@ ChangeAnswer unpackBeside(fs::path& folder, const nlohmann::json& request, const
     const PictureChange change = changePicture(output, choice.pictureFile, choice.choice);
     if (!change.changed) refusals.push_back(change.message);
   }
-  folder = fs::canonical(output);
+  viewed.given = genericUtf8FromPath(pathFromUtf8(viewed.given).parent_path() / pathFromUtf8(name + ".unpacked"));
+  viewed.canonical = fs::canonical(output);
   const std::size_t kept = choices->size() - refusals.size();
   return {200,
-          {{"message", "unpacked into " + utf8FromPath(folder) + "; " + std::to_string(kept) + " of " +
+          {{"message", "unpacked into " + utf8FromPath(viewed.canonical) + "; " + std::to_string(kept) + " of " +
                            std::to_string(choices->size()) + " choices kept"},
            {"refusals", std::move(refusals)}}};
 }

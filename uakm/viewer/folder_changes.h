@@ -17,13 +17,15 @@ struct ChangeAnswer {
   nlohmann::json body;  // {"message"} or {"error"}
 };
 
-// {"picture": its PNG as the manifest names it, "width"?, "palette"?}
+// {"picture": its PNG as the manifest names it (or "pictureBytes": its
+// bytes as hex), "width"?, "palette"?}
 ChangeAnswer keepPicture(const std::filesystem::path& folder, const nlohmann::json& request,
                          const PaletteChoices& palettes);
 
-// {"choices": [{"path": a DBE file's path in the folder, "width"?, "palette"?}]}
-// On success `folder` becomes the new folder.
-ChangeAnswer unpackBeside(std::filesystem::path& folder, const nlohmann::json& request,
+// {"choices": [{"path" (or "pathBytes"): a DBE file's path in the folder,
+// "width"?, "palette"?}]}. Refused when a file of the folder is a link out
+// of it. On success `folder` becomes the new folder.
+ChangeAnswer unpackBeside(ViewedFolder& folder, const nlohmann::json& request,
                           const PaletteChoices& palettes);
 
 }  // namespace uakm::viewer

@@ -15,25 +15,26 @@ namespace {
 
 constexpr std::size_t kLongestPath = 4096;
 
-// Overlong forms and surrogates are refused too: "\xc0\xaf" must not pass
-// for a slash anywhere down the line.
-bool isValidUtf8(std::string_view text) {
+// A name need not be UTF-8 (a DOS name on a POSIX disk is bytes), but an
+// overlong form is refused: "\xc0\xaf" must not pass for a slash anywhere
+// down the line.
+bool holdsOverlongForm(std::string_view text) {
   static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
+    const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    bool whole = length > 1 && i + length <= text.size();
+    char32_t point = lead & (0x7F >> length);
+    for (std::size_t k = 1; whole && k < length; ++k) {
       const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next >> 6) != 0x2) return false;
+      whole = (next >> 6) == 0x2;
       point = (point << 6) | (next & 0x3F);
     }
-    if (point < kLeast[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-    i += length;
+    if (whole && point < kLeast[length]) return true;
+    i += whole ? length : 1;
   }
-  return true;
+  return false;
 }
 
 // Windows opens the device, not a file, for these names, with any extension.
@@ -66,10 +67,17 @@ bool liesInside(const fs::path& path, const fs::path& folder) {
 
 }  // namespace
 
+std::optional<fs::path> staysInFolder(const fs::path& canonicalFolder, const fs::path& file) {
+  std::error_code error;
+  fs::path resolved = fs::canonical(file, error);
+  if (error || !liesInside(resolved, canonicalFolder)) return std::nullopt;
+  return resolved;
+}
+
 CheckedPath checkRequestedPath(std::string_view requested) {
   if (requested.empty()) return {std::string(), {}};
   if (requested.size() > kLongestPath) return {std::nullopt, "a path too long"};
-  if (!isValidUtf8(requested)) return {std::nullopt, "a path that is not UTF-8"};
+  if (holdsOverlongForm(requested)) return {std::nullopt, "an overlong UTF-8 form"};
   std::size_t start = 0;
   while (true) {
     const std::size_t end = std::min(requested.find('/', start), requested.size());
@@ -86,10 +94,7 @@ std::optional<fs::path> resolveInFolder(const fs::path& canonicalFolder, std::st
   const CheckedPath checked = checkRequestedPath(requested);
   if (!checked.path) return std::nullopt;
   if (checked.path->empty()) return canonicalFolder;
-  std::error_code error;
-  const fs::path resolved = fs::canonical(canonicalFolder / pathFromUtf8(*checked.path), error);
-  if (error || !liesInside(resolved, canonicalFolder)) return std::nullopt;
-  return resolved;
+  return staysInFolder(canonicalFolder, canonicalFolder / pathFromUtf8(*checked.path));
 }
 
 }  // namespace uakm::viewer

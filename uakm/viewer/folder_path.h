@@ -18,8 +18,16 @@ struct CheckedPath {
 
 // Looks at the text alone: each component is a plain name, none empty,
 // "." or "..", none holding a backslash, a colon, a control character, or
-// naming a Windows device (CON, NUL, COM1, ...), and the whole is UTF-8.
+// naming a Windows device (CON, NUL, COM1, ...), and no overlong UTF-8 form
+// anywhere. A name that is not UTF-8 passes: on POSIX a name is bytes.
 CheckedPath checkRequestedPath(std::string_view requested);
+
+// The one rule every route follows for links: `file` (anywhere in the
+// folder, as a walk of it found it) once every link on the way is followed,
+// when that lies inside `canonicalFolder`; nothing when it does not exist or
+// leads out.
+std::optional<std::filesystem::path> staysInFolder(const std::filesystem::path& canonicalFolder,
+                                                   const std::filesystem::path& file);
 
 // The file or folder inside `canonicalFolder` (as std::filesystem::canonical
 // gave it) that `requested` names, once every link on the way is followed;

@@ -24,10 +24,10 @@ INSTANTIATE_TEST_SUITE_P(
     LeavingOrOdd, RefusedPath,
     testing::Values("..", "../x", "a/../../x", "a/..", "./a", "/etc/passwd", "a//b", "a/", "C:/Windows", "C:x",
                     "a\\..\\..\\x", "\\\\server\\share", "x.", "x ", "CON", "nul.txt", "com1", "LPT9.dat",
-                    std::string("a\0b", 3), "a\nb", "\xff\xfe", "\xc0\xaf", std::string(5000, 'a')));
+                    std::string("a\0b", 3), "a\nb", "\xc0\xaf", "a/\xc1\x9c", "\xe0\x80\xae\xe0\x80\xae", "x\xf0\x80\x80\xaf", std::string(5000, 'a')));
 
 TEST(CheckRequestedPath, AcceptsPlainNamesAndNestedFolders) {
-  for (const std::string path : {"A.DBE", "GAME/SUB/x.raw", "x..y", ".hidden", "con_", "com10", "\xc3\xa9t\xc3\xa9"}) {
+  for (const std::string path : {"A.DBE", "GAME/SUB/x.raw", "x..y", ".hidden", "con_", "com10", "\xc3\xa9t\xc3\xa9", "pic\x8a.dbe", "\xff\xfe", "\xc0"}) {
     const CheckedPath checked = checkRequestedPath(path);
     ASSERT_TRUE(checked.path) << path << ": " << checked.refusal;
     EXPECT_EQ(*checked.path, path);

@@ -1,12 +1,11 @@
 #include "uakm/viewer/palette_choices.h"
 
-#include <random>
-#include <system_error>
+#include <algorithm>
 
 #include "uakm/files/palette_loading.h"
 #include "uakm/files/safe_name.h"
-#include "uakm/files/whole_file_output.h"
 #include "uakm/utilities/utf8_path.h"
+#include "uakm/viewer/folder_path.h"
 
 namespace uakm::viewer {
 
@@ -20,25 +19,36 @@ std::string pickedName(std::size_t index, const std::string& name) {
   return std::to_string(index) + "-" + (safe.empty() ? std::string("palette") : safe);
 }
 
-// The path as the user reaches it, from the viewed folder's parent.
-std::string labelOf(const FoundPalette& found, const fs::path& folder) {
-  const std::string prefix = genericUtf8FromPath(folder.parent_path());
-  return found.where.starts_with(prefix + "/") ? found.where.substr(prefix.size() + 1) : found.where;
+// Its file, reached as the walk of the folder named it, lies in the folder.
+bool liesInFolder(const FoundPalette& found, const ViewedFolder& folder) {
+  const fs::path file = pathFromUtf8(folder.given).parent_path() / pathFromUtf8(found.relativePath);
+  return staysInFolder(folder.canonical, file).has_value();
+}
+
+nlohmann::json paletteJson(const FoundPalette& found) {
+  return {{"where", found.where}, {"label", found.where}, {"palette", pictures::paletteToHex(found.colours)}};
 }
 
 }  // namespace
 
-PaletteChoices::~PaletteChoices() {
-  if (pickedFolder_.empty()) return;
-  std::error_code ignored;
-  fs::remove_all(pickedFolder_, ignored);
-}
-
-nlohmann::json PaletteChoices::findIn(const fs::path& folder) {
-  found_ = searchPalettes({genericUtf8FromPath(folder)}).palettes;
+nlohmann::json PaletteChoices::findIn(const ViewedFolder& folder) {
+  std::vector<FoundPalette> found = searchPalettes({folder.given}).palettes;
+  std::erase_if(found, [&folder](const FoundPalette& palette) { return !liesInFolder(palette, folder); });
   nlohmann::json palettes = nlohmann::json::array();
-  for (const FoundPalette& found : found_) {
-    palettes.push_back({{"label", labelOf(found, folder)}, {"palette", pictures::paletteToHex(found.colours)}});
+  std::vector<std::string> wheres;
+  const std::lock_guard lock(mutex_);
+  for (FoundPalette& palette : found) {
+    palettes.push_back(paletteJson(palette));
+    wheres.push_back(palette.where);
+    const auto known = std::ranges::find(offered_, palette.where, &FoundPalette::where);
+    if (known == offered_.end()) {
+      offered_.push_back(std::move(palette));
+    } else {
+      *known = std::move(palette);
+    }
+  }
+  for (const FoundPalette& earlier : offered_) {
+    if (std::ranges::find(wheres, earlier.where) == wheres.end()) palettes.push_back(paletteJson(earlier));
   }
   return {{"palettes", std::move(palettes)}};
 }
@@ -46,15 +56,14 @@ nlohmann::json PaletteChoices::findIn(const fs::path& folder) {
 PaletteChoices::Picked PaletteChoices::addPicked(const std::string& name, std::span<const std::uint8_t> bytes) {
   const pictures::PaletteRead read = readPaletteBytes(bytes);
   if (!read.palette) return {std::nullopt, {}, "not a palette: " + read.error};
-  std::error_code error;
-  if (pickedFolder_.empty()) {
-    fs::path folder = fs::temp_directory_path(error) / ("uakm-view-" + std::to_string(std::random_device()()));
-    if (error || !fs::create_directories(folder, error)) return {std::nullopt, {}, "cannot keep it: " + error.message()};
-    pickedFolder_ = std::move(folder);
-  }
-  const fs::path file = pickedFolder_ / pathFromUtf8(pickedName(picked_.size(), name));
-  if (const auto failure = writeWholeFile(file, bytes, false)) return {std::nullopt, {}, "cannot keep it: " + *failure};
-  picked_.push_back(file);
+  const std::lock_guard lock(mutex_);
+  std::string error;
+  if (!pickedFolder_) pickedFolder_ = platform::PrivateFolder::create("uakm-view-", error);
+  if (!pickedFolder_) return {std::nullopt, {}, "cannot keep it: " + error};
+  const std::string content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::optional<fs::path> file = pickedFolder_->write(pathFromUtf8(pickedName(picked_.size(), name)), content, error);
+  if (!file) return {std::nullopt, {}, "cannot keep it: " + error};
+  picked_.push_back(*file);
   return {picked_.size() - 1, pictures::paletteToHex(*read.palette), {}};
 }
 
@@ -63,12 +72,15 @@ std::optional<std::optional<PaletteChoice>> PaletteChoices::choiceFrom(const nlo
   const std::string kind = palette["kind"];
   if (kind == "own") return std::optional<PaletteChoice>();
   if (kind == "grey") return std::optional<PaletteChoice>(PaletteChoice{PaletteChoice::Kind::grey, {}});
-  if (!palette.contains("index") || !palette["index"].is_number_unsigned()) return std::nullopt;
-  const std::size_t index = palette["index"];
-  if (kind == "found" && index < found_.size()) {
-    return std::optional<PaletteChoice>(PaletteChoice{PaletteChoice::Kind::found, found_[index].where});
+  const std::lock_guard lock(mutex_);
+  if (kind == "found" && palette.contains("where") && palette["where"].is_string()) {
+    const std::string where = palette["where"];
+    if (std::ranges::find(offered_, where, &FoundPalette::where) == offered_.end()) return std::nullopt;
+    return std::optional<PaletteChoice>(PaletteChoice{PaletteChoice::Kind::found, where});
   }
-  if (kind == "picked" && index < picked_.size()) {
+  if (kind == "picked" && palette.contains("index") && palette["index"].is_number_unsigned()) {
+    const std::size_t index = palette["index"];
+    if (index >= picked_.size()) return std::nullopt;
     return std::optional<PaletteChoice>(PaletteChoice{PaletteChoice::Kind::file, utf8FromPath(picked_[index])});
   }
   return std::nullopt;

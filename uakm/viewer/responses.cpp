@@ -6,8 +6,8 @@ namespace http = boost::beast::http;
 
 namespace {
 
-Response withHeaders(int status, std::string body, std::string_view contentType) {
-  Response response{static_cast<http::status>(status), 11};
+template <class Message>
+void setHeaders(Message& response, std::string_view contentType) {
   response.set(http::field::content_type, boost::beast::string_view(contentType.data(), contentType.size()));
   response.set(http::field::cache_control, "no-store");
   response.set("X-Content-Type-Options", "nosniff");
@@ -16,6 +16,11 @@ Response withHeaders(int status, std::string body, std::string_view contentType)
   response.set("Content-Security-Policy",
                "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; "
                "connect-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+}
+
+Response withHeaders(int status, std::string body, std::string_view contentType) {
+  Response response{static_cast<http::status>(status), 11};
+  setHeaders(response, contentType);
   response.body() = std::move(body);
   response.prepare_payload();
   return response;
@@ -37,6 +42,15 @@ Response errorResponse(int status, const std::string& why) { return jsonResponse
 
 Response bytesResponse(std::string body, std::string_view contentType) {
   return withHeaders(200, std::move(body), contentType);
+}
+
+std::unique_ptr<FileResponse> fileResponse(const std::string& path, boost::beast::error_code& error) {
+  auto response = std::make_unique<FileResponse>(http::status::ok, 11);
+  response->body().open(path.c_str(), boost::beast::file_mode::scan, error);
+  if (error) return nullptr;
+  setHeaders(*response, "application/octet-stream");
+  response->prepare_payload();
+  return response;
 }
 
 std::string_view contentTypeOf(std::string_view fileName) {

@@ -11,6 +11,8 @@
 #include "uakm/viewer/folder_path.h"
 #include "uakm/viewer/page_files.h"
 #include "uakm/viewer/responses.h"
+#include "uakm/utilities/name_bytes.h"
+#include "uakm/utilities/utf8_path.h"
 
 namespace uakm::viewer {
 
@@ -51,49 +53,110 @@ std::optional<std::size_t> memberIndex(std::string_view text) {
   return index;
 }
 
+// The path a request names: "pathBytes" as hex (a name that is not UTF-8
+// travels so), else "path".
+std::variant<std::string, Response> requestedPath(const RequestTarget& target) {
+  if (const std::optional<std::string_view> hex = queryValue(target, "pathBytes")) {
+    std::optional<std::string> bytes = bytesFromHex(*hex);
+    if (!bytes) return errorResponse(400, "pathBytes is not hexadecimal digits");
+    return std::move(*bytes);
+  }
+  const std::optional<std::string_view> path = queryValue(target, "path");
+  if (!path) return errorResponse(400, "no path");
+  return std::string(*path);
+}
+
+struct RequestedFile {
+  fs::path file;
+  std::optional<std::size_t> member;
+};
+
+// The file a request's path names inside the folder, and the member it
+// asks for, or the answer that refuses them.
+std::variant<RequestedFile, Response> requestedFile(const fs::path& folder, const RequestTarget& target) {
+  auto path = requestedPath(target);
+  if (Response* refusal = std::get_if<Response>(&path)) return std::move(*refusal);
+  const CheckedPath checked = checkRequestedPath(std::get<std::string>(path));
+  if (!checked.path) return errorResponse(400, checked.refusal);
+  std::optional<std::size_t> member;
+  if (const std::optional<std::string_view> text = queryValue(target, "member")) {
+    member = memberIndex(*text);
+    if (!member) return errorResponse(400, "bad member index");
+  }
+  const std::optional<fs::path> file = resolveInFolder(folder, *checked.path);
+  std::error_code error;
+  if (!file || !fs::is_regular_file(*file, error)) return errorResponse(404, "no such file in the folder");
+  return RequestedFile{*file, member};
+}
+
+// The bytes a request names (a member's as unpack would write it), or the
+// answer that refuses them.
+std::variant<Bytes, Response> requestedBytes(const fs::path& folder, const RequestTarget& target) {
+  auto found = requestedFile(folder, target);
+  if (Response* refusal = std::get_if<Response>(&found)) return std::move(*refusal);
+  const RequestedFile& requested = std::get<RequestedFile>(found);
+  ViewedBytes viewed = viewedBytes(requested.file, requested.member);
+  if (!viewed.bytes) return errorResponse(422, viewed.error);
+  return std::move(*viewed.bytes);
+}
+
+Handling now(Answer answer) { return {std::move(answer), {}}; }
+
+Handling later(std::function<Answer()> work) { return {Response{}, std::move(work)}; }
+
 }  // namespace
 
-ViewerApp::ViewerApp(const fs::path& folder, RequestGuard guard, std::function<void()> quit)
-    : folder_(fs::canonical(folder)), guard_(std::move(guard)), quit_(std::move(quit)) {}
+ViewerApp::ViewerApp(const std::string& folder, RequestGuard guard, std::function<void()> quit)
+    : folder_{folder, fs::canonical(pathFromUtf8(folder))}, guard_(std::move(guard)), quit_(std::move(quit)) {}
 
 // What a refused request's page says: the one way in.
 constexpr const char* kForbiddenPage =
     "forbidden: this page opens only from the address that uakm view printed, with its token; "
     "open that address in this browser";
 
-Response ViewerApp::handle(const Request& request) {
+ViewedFolder ViewerApp::folder() const {
+  const std::lock_guard lock(mutex_);
+  return folder_;
+}
+
+Handling ViewerApp::handle(const Request& request) {
   const std::string_view rawTarget(request.target().data(), request.target().size());
   const std::optional<RequestTarget> target = parseRequestTarget(rawTarget);
   const Verdict verdict = guard_.check(factsOf(request, target));
-  if (!verdict.allowed()) return textResponse(verdict.status, verdict.status == 403 ? kForbiddenPage : "not allowed");
-  if (!target) return textResponse(400, "bad request target");
-  Response response = request.method() == http::verb::post ? post(*target, request) : get(*target);
-  return response;
+  if (!verdict.allowed()) {
+    return now(textResponse(verdict.status, verdict.status == 403 ? kForbiddenPage : "not allowed"));
+  }
+  if (!target) return now(textResponse(400, "bad request target"));
+  return request.method() == http::verb::post ? post(*target, request) : get(*target);
 }
 
-Response ViewerApp::get(const RequestTarget& target) {
-  if (target.route == "/api/outline") return outline();
+Handling ViewerApp::get(const RequestTarget& target) {
+  if (target.route == "/api/outline") return later([this] { return outline(); });
   if (target.route == "/api/bytes") return bytes(target);
-  if (target.route == "/api/palettes") return jsonResponse(200, palettes_.findIn(folder_));
-  if (target.route == "/api/candidates") return candidates(target);
+  if (target.route == "/api/palettes") return later([this] { return Answer(jsonResponse(200, palettes_.findIn(folder()))); });
+  if (target.route == "/api/candidates") return later([this, target] { return candidates(target); });
   if (target.route == "/") {
     Response page = pageFile("/index.html");
     // The page's own files and requests then carry the token without it
     // being written into each address.
     page.set(http::field::set_cookie, guard_.tokenCookie());
-    return page;
+    return now(std::move(page));
   }
-  return pageFile(target.route);
+  return now(pageFile(target.route));
 }
 
-Response ViewerApp::post(const RequestTarget& target, const Request& request) {
+Handling ViewerApp::post(const RequestTarget& target, const Request& request) {
   if (target.route == "/api/quit") {
     quit_();
-    return jsonResponse(200, {{"quitting", true}});
+    return now(jsonResponse(200, {{"quitting", true}}));
   }
-  if (target.route == "/api/palette-file") return paletteFile(target, request.body());
-  if (target.route == "/api/keep" || target.route == "/api/unpack") return change(target, request.body());
-  return errorResponse(404, "no such request");
+  if (target.route == "/api/palette-file") {
+    return later([this, target, body = request.body()] { return paletteFile(target, body); });
+  }
+  if (target.route == "/api/keep" || target.route == "/api/unpack") {
+    return later([this, target, body = request.body()] { return change(target, body); });
+  }
+  return now(errorResponse(404, "no such request"));
 }
 
 Response ViewerApp::pageFile(const std::string& route) const {
@@ -105,48 +168,39 @@ Response ViewerApp::pageFile(const std::string& route) const {
   return textResponse(404, "not found");
 }
 
-Response ViewerApp::outline() const {
+Answer ViewerApp::outline() const {
+  const ViewedFolder viewed = folder();
+  const FileFilter shown = [&viewed](const fs::path& file) { return staysInFolder(viewed.canonical, file).has_value(); };
   try {
-    return jsonResponse(200, isUnpackedFolder(folder_) ? unpackedFolderOutline(folder_) : gameFolderOutline(folder_));
+    return jsonResponse(200, isUnpackedFolder(viewed.canonical) ? unpackedFolderOutline(viewed.canonical, shown)
+                                                                : gameFolderOutline(viewed.canonical, shown));
   } catch (const ManifestError& error) {
     return errorResponse(500, error.what());
   }
 }
 
-namespace {
-
-// The bytes a request's "path" and "member" name, or the answer that refuses them.
-std::variant<Bytes, Response> requestedBytes(const fs::path& folder, const RequestTarget& target) {
-  const std::optional<std::string_view> path = queryValue(target, "path");
-  if (!path) return errorResponse(400, "no path");
-  const CheckedPath checked = checkRequestedPath(*path);
-  if (!checked.path) return errorResponse(400, checked.refusal);
-  std::optional<std::size_t> member;
-  if (const std::optional<std::string_view> text = queryValue(target, "member")) {
-    member = memberIndex(*text);
-    if (!member) return errorResponse(400, "bad member index");
+Handling ViewerApp::bytes(const RequestTarget& target) const {
+  auto found = requestedFile(folder().canonical, target);
+  if (Response* refusal = std::get_if<Response>(&found)) return now(std::move(*refusal));
+  const RequestedFile requested = std::get<RequestedFile>(found);
+  if (requested.member) {
+    // A member is decoded from its archive: work for a worker.
+    return later([requested] {
+      ViewedBytes viewed = viewedBytes(requested.file, requested.member);
+      if (!viewed.bytes) return Answer(errorResponse(422, viewed.error));
+      return Answer(bytesResponse(std::string(viewed.bytes->begin(), viewed.bytes->end()), "application/octet-stream"));
+    });
   }
-  const std::optional<fs::path> file = resolveInFolder(folder, *path);
-  std::error_code error;
-  if (!file || !fs::is_regular_file(*file, error)) return errorResponse(404, "no such file in the folder");
-  ViewedBytes viewed = viewedBytes(*file, member);
-  if (!viewed.bytes) return errorResponse(422, viewed.error);
-  return std::move(*viewed.bytes);
-}
-
-}  // namespace
-
-Response ViewerApp::bytes(const RequestTarget& target) const {
-  auto found = requestedBytes(folder_, target);
-  if (Response* refusal = std::get_if<Response>(&found)) return std::move(*refusal);
-  const Bytes& bytes = std::get<Bytes>(found);
-  return bytesResponse(std::string(bytes.begin(), bytes.end()), "application/octet-stream");
+  boost::beast::error_code error;
+  std::unique_ptr<FileResponse> file = fileResponse(utf8FromPath(requested.file), error);
+  if (!file) return now(errorResponse(422, "cannot be read: " + error.message()));
+  return now(std::move(file));
 }
 
 // The widths the guess weighs for these bytes, best first, with their scores.
-Response ViewerApp::candidates(const RequestTarget& target) const {
+Answer ViewerApp::candidates(const RequestTarget& target) const {
   constexpr std::size_t kCandidatesShown = 8;
-  auto found = requestedBytes(folder_, target);
+  auto found = requestedBytes(folder().canonical, target);
   if (Response* refusal = std::get_if<Response>(&found)) return std::move(*refusal);
   nlohmann::json candidates = nlohmann::json::array();
   for (const pictures::WidthCandidate& candidate : pictures::widthCandidates(std::get<Bytes>(found), kCandidatesShown)) {
@@ -155,18 +209,24 @@ Response ViewerApp::candidates(const RequestTarget& target) const {
   return jsonResponse(200, {{"candidates", std::move(candidates)}});
 }
 
-Response ViewerApp::paletteFile(const RequestTarget& target, const std::string& body) {
+Answer ViewerApp::paletteFile(const RequestTarget& target, const std::string& body) {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
   const PaletteChoices::Picked picked = palettes_.addPicked(std::string(queryValue(target, "name").value_or("")), bytes);
   if (!picked.index) return errorResponse(422, picked.error);
   return jsonResponse(200, {{"index", *picked.index}, {"palette", picked.palette}});
 }
 
-Response ViewerApp::change(const RequestTarget& target, const std::string& body) {
+Answer ViewerApp::change(const RequestTarget& target, const std::string& body) {
   const nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
   if (request.is_discarded() || !request.is_object()) return errorResponse(400, "not a JSON object");
-  const ChangeAnswer answer =
-      target.route == "/api/keep" ? keepPicture(folder_, request, palettes_) : unpackBeside(folder_, request, palettes_);
+  const std::lock_guard changing(changing_);
+  ViewedFolder viewed = folder();
+  const ChangeAnswer answer = target.route == "/api/keep" ? keepPicture(viewed.canonical, request, palettes_)
+                                                          : unpackBeside(viewed, request, palettes_);
+  {
+    const std::lock_guard lock(mutex_);
+    folder_ = viewed;
+  }
   return jsonResponse(answer.status, answer.body);
 }
 

@@ -1,10 +1,13 @@
 // What the viewer answers: the page's files, the folder's outline and
 // bytes, and the few requests that change anything. Every request passes
-// the guard first; a path in a request is resolved inside the folder.
+// the guard first; a path in a request is resolved inside the folder, and
+// every file shown goes by the same rule for links. Slow answers are handed
+// to the server's workers, so this is safe to call from several threads.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 
 #include "uakm/viewer/http_server.h"
 #include "uakm/viewer/palette_choices.h"
@@ -15,24 +18,27 @@ namespace uakm::viewer {
 
 class ViewerApp {
  public:
-  // `quit` is called for the page's Quit, after which the server stops.
-  ViewerApp(const std::filesystem::path& folder, RequestGuard guard, std::function<void()> quit);
+  // `folder` as the command line named it (UTF-8). `quit` is called for the
+  // page's Quit, after which the server stops.
+  ViewerApp(const std::string& folder, RequestGuard guard, std::function<void()> quit);
 
-  Response handle(const Request& request);
+  Handling handle(const Request& request);
 
-  const std::filesystem::path& folder() const { return folder_; }
+  ViewedFolder folder() const;
 
  private:
-  Response get(const RequestTarget& target);
-  Response post(const RequestTarget& target, const Request& request);
+  Handling get(const RequestTarget& target);
+  Handling post(const RequestTarget& target, const Request& request);
   Response pageFile(const std::string& route) const;
-  Response outline() const;
-  Response bytes(const RequestTarget& target) const;
-  Response candidates(const RequestTarget& target) const;
-  Response paletteFile(const RequestTarget& target, const std::string& body);
-  Response change(const RequestTarget& target, const std::string& body);
+  Answer outline() const;
+  Handling bytes(const RequestTarget& target) const;
+  Answer candidates(const RequestTarget& target) const;
+  Answer paletteFile(const RequestTarget& target, const std::string& body);
+  Answer change(const RequestTarget& target, const std::string& body);
 
-  std::filesystem::path folder_;  // canonical
+  mutable std::mutex mutex_;  // guards folder_
+  ViewedFolder folder_;
+  std::mutex changing_;  // one change of the folder at a time
   RequestGuard guard_;
   std::function<void()> quit_;
   PaletteChoices palettes_;

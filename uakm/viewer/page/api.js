@@ -20,10 +20,16 @@ export async function getJson(path) {
   return response.json();
 }
 
-// A file's bytes, or a member's with `member` (0 up).
-export async function getBytes(path, member) {
-  const query = new URLSearchParams({ path });
-  if (member !== undefined && member !== null) query.set('member', String(member));
+// The query that names a source's file, and its member (0 up) if any. A
+// name that is not UTF-8 goes as its bytes, in hex, as the outline gave it.
+export function sourceQuery(source) {
+  const query = new URLSearchParams(source.pathBytes ? { pathBytes: source.pathBytes } : { path: source.path });
+  if (source.member !== undefined && source.member !== null) query.set('member', String(source.member));
+  return query;
+}
+
+export async function getBytes(source) {
+  const query = sourceQuery(source);
   const response = await fetch('/api/bytes?' + query, { headers });
   if (!response.ok) throw await failure(response);
   return new Uint8Array(await response.arrayBuffer());
@@ -55,7 +61,7 @@ export function itemBytes(item) {
     keptBytes.set(key, bytes);
     return bytes;
   }
-  const bytes = getBytes(item.source.path, item.source.member);
+  const bytes = getBytes(item.source);
   bytes.catch(() => keptBytes.delete(key));
   keptBytes.set(key, bytes);
   if (keptBytes.size > kKeptItems) keptBytes.delete(keptBytes.keys().next().value);

@@ -7,6 +7,12 @@ function memberLabel(member) {
   return member.name ? member.name : '#' + (member.index + 1);
 }
 
+// A file as the server names it: its path, and its bytes in hex when the
+// path is not UTF-8 (the text then only shows it).
+function fileSource(path, pathBytes) {
+  return pathBytes ? { path, pathBytes } : { path };
+}
+
 function gameEntries(outline) {
   const entries = [];
   const pictures = [];
@@ -15,10 +21,10 @@ function gameEntries(outline) {
     if (file.error) entry.note = file.error;
     if (file.problems && file.problems.length) entry.damaged = file.problems.length + ' problem(s)';
     if (!file.members) {
-      entry.item = { key: file.path, title: file.path, source: { path: file.path }, picture: null };
+      entry.item = { key: file.path, title: file.path, source: fileSource(file.path, file.pathBytes), picture: null };
     } else if (file.members.length === 1 && file.format !== 'entry' && file.format !== 'ap') {
       const member = file.members[0];
-      entry.item = { key: file.path + '#0', title: file.path, source: { path: file.path, member: 0 },
+      entry.item = { key: file.path + '#0', title: file.path, source: { ...fileSource(file.path, file.pathBytes), member: 0 },
         picture: member.picture || null };
       entry.note += ', ' + member.size + ' bytes';
       if (member.damaged) entry.damaged = 'damaged';
@@ -26,10 +32,10 @@ function gameEntries(outline) {
     } else {
       entry.note += ', ' + file.members.length + ' members';
       entry.children.push({ label: '(the whole file)', note: file.size + ' bytes',
-        item: { key: file.path, title: file.path, source: { path: file.path }, picture: null } });
+        item: { key: file.path, title: file.path, source: fileSource(file.path, file.pathBytes), picture: null } });
       for (const member of file.members) {
         const item = { key: file.path + '#' + member.index, title: file.path + ' \u203a ' + memberLabel(member),
-          source: { path: file.path, member: member.index }, picture: member.picture || null };
+          source: { ...fileSource(file.path, file.pathBytes), member: member.index }, picture: member.picture || null };
         entry.children.push({ label: memberLabel(member), note: member.size + ' bytes' + (member.compressed ? ', compressed' : ''),
           damaged: member.damaged ? 'damaged' : '', item });
         if (member.picture) pictures.push(item);
@@ -51,8 +57,9 @@ function unpackedEntries(outline) {
       byFile.set(member.file, { state: member.state, input: input.path });
       if (!member.picture) continue;
       if (member.picture.state === 'edited') changed = true;
-      const item = { key: member.file, title: input.path + ' (' + member.file + ')', source: { path: member.file },
-        picture: member.picture, keepFile: member.picture.file };
+      const item = { key: member.file, title: input.path + ' (' + member.file + ')',
+        source: fileSource(member.file, member.fileBytes), picture: member.picture,
+        keep: fileSource(member.picture.file, member.picture.fileBytes) };
       byFile.set(member.picture.file, { state: member.picture.state, input: input.path, item });
       byFile.get(member.file).item = item;
       pictures.push(item);
@@ -62,7 +69,8 @@ function unpackedEntries(outline) {
   const entries = outline.files.map((file) => {
     const known = byFile.get(file.path);
     const entry = { path: file.path, note: file.size + ' bytes', children: [],
-      item: (known && known.item) || { key: file.path, title: file.path, source: { path: file.path }, picture: null } };
+      item: (known && known.item) ||
+        { key: file.path, title: file.path, source: fileSource(file.path, file.pathBytes), picture: null } };
     if (known && known.state !== 'unchanged') entry.edited = known.state;
     return entry;
   });

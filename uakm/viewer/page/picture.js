@@ -62,7 +62,7 @@ export class ItemView {
     }
     byId('item-title').textContent = item.title + ' \u2014 ' + this.bytes.length + ' bytes';
     byId('mode').value = item.picture || this.bytes.length === 0 ? 'picture' : byId('mode').value;
-    byId('keep').hidden = !item.keepFile;
+    byId('keep').hidden = !item.keep;
     this.candidates = await this.candidatesOf(item, this.bytes);
     this.fillPalettes();
     this.render();

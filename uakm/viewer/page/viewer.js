@@ -1,6 +1,6 @@
 // The page: loads the folder's outline, then shows its tree, its pictures
 // and one item at a time, and sends the few requests that change anything.
-import { forgetBytes, getJson, post } from './api.js';
+import { forgetBytes, getJson, post, sourceQuery } from './api.js';
 import { greyPalette, paletteFromHex } from './drawing.js';
 import { Grid } from './grid.js';
 import { modelOf } from './model.js';
@@ -48,10 +48,8 @@ function look(item) {
 }
 
 async function candidatesOf(item, bytes) {
-  const query = new URLSearchParams({ path: item.source.path });
-  if (item.source.member !== undefined) query.set('member', String(item.source.member));
   try {
-    const scored = await getJson('/api/candidates?' + query);
+    const scored = await getJson('/api/candidates?' + sourceQuery(item.source));
     if (scored.candidates && scored.candidates.length) return scored.candidates;
   } catch (ignored) { /* the server scores no widths for this one */ }
   return fallbackCandidates(bytes);
@@ -78,19 +76,25 @@ async function openItem(item) {
   }
 }
 
-// What the server is told of a palette: grey, the picture's own, or one it
-// offered by its index; never a path.
+// What the server is told of a palette: grey, the picture's own, a found
+// one by its WHERE (as `--palette found:WHERE` names it, which a new search
+// never shifts), or a picked one by the number it was given; never a path.
 function paletteRequest(id) {
+  if (id.startsWith('found:')) return { kind: 'found', where: id.slice('found:'.length) };
   const [kind, index] = id.split(':');
   return index === undefined ? { kind } : { kind, index: Number(index) };
 }
 
 async function loadPalettesFound() {
-  palettes.shared = palettes.shared.filter((palette) => !palette.id.startsWith('found:'));
   const found = await getJson('/api/palettes');
-  for (const [index, palette] of found.palettes.entries()) {
-    palettes.add('found:' + index, 'found: ' + palette.label, paletteFromHex(palette.palette));
+  for (const palette of found.palettes) {
+    palettes.add('found:' + palette.where, 'found: ' + palette.label, paletteFromHex(palette.palette));
   }
+}
+
+// A path field of a request, and its bytes beside it when it has them.
+function pathFields(name, source) {
+  return source.pathBytes ? { [name]: source.path, [name + 'Bytes']: source.pathBytes } : { [name]: source.path };
 }
 
 async function loadOutline() {
@@ -116,7 +120,7 @@ async function keep() {
   say('keeping\u2026');
   try {
     const kept = await post('/api/keep', {
-      picture: item.keepFile, width: choice.width, palette: paletteRequest(choice.paletteId),
+      ...pathFields('picture', item.keep), width: choice.width, palette: paletteRequest(choice.paletteId),
     });
     say(kept.message || 'kept');
     choices.delete(item.key);
@@ -134,7 +138,7 @@ async function unpackBeside() {
   for (const item of modelOf(outline).pictures) {
     const choice = choices.get(item.key);
     if (!choice) continue;
-    chosen.push({ path: item.source.path, width: choice.width, palette: paletteRequest(choice.paletteId) });
+    chosen.push({ ...pathFields('path', item.source), width: choice.width, palette: paletteRequest(choice.paletteId) });
   }
   status('unpacking beside the folder\u2026');
   try {
