@@ -176,6 +176,10 @@ struct Candidate {
 // The palettes of one run of low bytes starting at `start`, overlapping
 // candidates giving the best of them.
 void addPalettesOfRun(std::span<const std::uint8_t> run, std::size_t start, std::vector<PaletteAt>& found) {
+  // No candidate starts anywhere but at black: without any, the run costs no more.
+  static constexpr std::uint8_t kBlack[] = {0, 0, 0};
+  const auto firstBlack = std::ranges::search(run.first(run.size() - kVgaFileSize + 3), kBlack);
+  if (firstBlack.empty()) return;
   const RunCandidates candidates(run);
   std::vector<Candidate> accepted;
   for (std::size_t offset = 0; offset < candidates.count(); ++offset) {
