@@ -208,14 +208,24 @@ void addPalettesOfRun(std::span<const std::uint8_t> run, std::size_t start, std:
 }  // namespace
 
 std::vector<PaletteAt> palettesWithin(std::span<const std::uint8_t> bytes) {
+  // Every run of 768 low bytes holds a whole aligned block of 256, so only
+  // the blocks need a look at every byte, one that the compiler makes wide;
+  // a block all low is widened to its run byte by byte.
+  constexpr std::size_t kBlock = 256;
+  static_assert(kVgaFileSize >= 2 * kBlock - 1);
+  const auto isLow = [](std::uint8_t value) { return value <= kVgaBrightest; };
   std::vector<PaletteAt> found;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const auto high = std::find_if(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(),
-                                   [](std::uint8_t value) { return value > kVgaBrightest; });
-    const auto end = static_cast<std::size_t>(high - bytes.begin());
+  std::size_t looked = 0;  // bytes before this belong to runs already taken
+  for (std::size_t block = 0; block + kBlock <= bytes.size(); block += kBlock) {
+    if (block < looked || !isLow(*std::max_element(bytes.begin() + static_cast<std::ptrdiff_t>(block),
+                                                   bytes.begin() + static_cast<std::ptrdiff_t>(block + kBlock)))) {
+      continue;
+    }
+    std::size_t start = block, end = block + kBlock;
+    while (start > looked && isLow(bytes[start - 1])) --start;
+    while (end < bytes.size() && isLow(bytes[end])) ++end;
     if (end - start >= kVgaFileSize) addPalettesOfRun(bytes.subspan(start, end - start), start, found);
-    start = end + 1;
+    looked = end;
   }
   return found;
 }
