@@ -7,8 +7,12 @@ is shown beside it. Beside the times, how many of the folder's pictures got
 their true width (`uakm list --pictures`): a measure of the width guess on
 frames its tests never saw, since the folder's DBE headers hold no hint.
 Then what finding palettes among the inputs costs (`unpack --pictures`
-against `unpack --pictures --palette grey`, which looks for none), and the
-CPU time of `uakm picture` laying out one 640 x 480 picture again.
+against `unpack --pictures --palette grey`, which looks for none), what the
+look for palettes at any offset inside files and members costs (against
+`unpack --pictures` with UAKM_BENCH_NO_PALETTE_OFFSETS set, which switches
+that look off and is meant for this benchmark only), how many palettes
+`uakm list --palettes` finds in the folder, and the CPU time of
+`uakm picture` laying out one 640 x 480 picture again.
 
 Standalone: pictures_bench.py <folder with uakm and lzw> <results folder> [rounds]
 UAKM_BENCH_PICTURES_MB sets the folder's unpacked size (default: the batch
@@ -27,6 +31,8 @@ import game_graphics
 
 PICTURES_TARGET = 1.3  # unpack --pictures CPU time over unpack's
 PALETTES_TARGET = 1.05  # unpack --pictures CPU time over that of unpack --pictures --palette grey
+OFFSETS_TARGET = 1.10  # unpack --pictures CPU time over the same without the look at every offset
+NO_OFFSETS = "uakm unpack --pictures, no look at offsets"
 PICTURE_TARGET_MS = 20  # uakm picture of one 640 x 480 picture, CPU
 FOLDER_MB = int(os.environ.get("UAKM_BENCH_PICTURES_MB", str(batch_bench.FOLDER_MB)))
 
@@ -44,6 +50,7 @@ def run(bin_folder, results, runs):
     game, _, unpacked, files = game_folder.prepare(folder, bin_folder / "lzw", FOLDER_MB)
     pictures = sum(1 for path in game.iterdir() if path.suffix.upper() == ".DBE")
     plain_out, pictures_out, grey_out = work / "unpacked", work / "unpacked-pictures", work / "unpacked-grey"
+    whole_out = work / "unpacked-whole-palettes"
     rounds = max(1, min(runs, 5))
     print(f"timing uakm unpack with and without --pictures on {files} files ({rounds} rounds) ...")
     commands = {
@@ -53,11 +60,14 @@ def run(bin_folder, results, runs):
         "uakm unpack --pictures --palette grey": (lambda: batch_bench.fresh(grey_out),
                                                   [uakm, "unpack", "--pictures", "--palette", "grey", "-C", grey_out,
                                                    game], None),
+        NO_OFFSETS: (lambda: batch_bench.fresh(whole_out),
+                     ["env", "UAKM_BENCH_NO_PALETTE_OFFSETS=1", uakm, "unpack", "--pictures", "-C", whole_out, game],
+                     None),
     }
     medians = batch_bench.median_timings(rounds, commands)
     written = sum(1 for _ in (pictures_out / game.name).glob("*.png"))
     return (format_table(medians, files, pictures, written, unpacked, rounds) + guess_line(uakm, game) +
-            picture_command_lines(uakm, game, work, max(runs, 5)))
+            palettes_line(uakm, game) + picture_command_lines(uakm, game, work, max(runs, 5)))
 
 
 def picture_command_lines(uakm, game, work, runs):
@@ -89,10 +99,20 @@ def guess_line(uakm, game):
     return f"Width guessed right for {right} of {len(members)} DBE files ({100 * right / len(members):.0f} %).\n"
 
 
+def palettes_line(uakm, game):
+    """The palettes found in the folder, those inside bigger files apart:
+    its pictures' pixels, many of them below 64, must give none."""
+    listed = json.loads(subprocess.run([uakm, "list", "--palettes", "--json", game], check=True,
+                                       capture_output=True).stdout)
+    inside = sum(1 for palette in listed if palette["offset"] is not None)
+    return f"Palettes found: {len(listed)}, {inside} of them inside bigger files or members.\n"
+
+
 def format_table(medians, files, pictures, written, unpacked, rounds):
     plain, with_pictures = medians["uakm unpack"], medians["uakm unpack --pictures"]
     cpu_ratio = with_pictures.cpu / plain.cpu
     palettes_ratio = with_pictures.cpu / medians["uakm unpack --pictures --palette grey"].cpu
+    offsets_ratio = with_pictures.cpu / medians[NO_OFFSETS].cpu
     lines = [f"Pictures: {files} files, {pictures} of them DBE files, {unpacked} bytes unpacked;"
              f" medians of {rounds} alternating rounds.", "",
              "| command | wall s | CPU s | peak RSS KiB |", "|---|---|---|---|"]
@@ -104,6 +124,8 @@ def format_table(medians, files, pictures, written, unpacked, rounds):
               f"| unpack --pictures wall / unpack wall | {with_pictures.wall / plain.wall:.2f} | | |",
               f"| unpack --pictures CPU / the same with --palette grey (finding palettes) | {palettes_ratio:.3f} |"
               f" <= {PALETTES_TARGET} | {'met' if palettes_ratio <= PALETTES_TARGET else 'MISSED'} |",
+              f"| unpack --pictures CPU / the same without the look at every offset | {offsets_ratio:.3f} |"
+              f" <= {OFFSETS_TARGET} | {'met' if offsets_ratio <= OFFSETS_TARGET else 'MISSED'} |",
               "", f"A PNG was written for every DBE file: {'yes' if written == pictures else f'NO ({written})'}."]
     return "\n".join(lines) + "\n"
 

@@ -46,6 +46,18 @@ void requirePaletteFoundOrNot(std::span<const std::uint8_t> bytes) {
   }
 }
 
+void requirePalettesWithinInPlace(std::span<const std::uint8_t> bytes) {
+  std::size_t end = 0;
+  for (const PaletteAt& found : palettesWithin(bytes)) {
+    require(found.offset >= end && found.offset + 3 * kPaletteColours <= bytes.size(),
+            "palettes inside lie within the bytes, in order, none overlapping");
+    const auto palette = bytes.subspan(found.offset, 3 * kPaletteColours);
+    require(recognisePalette(palette).has_value() && palette[0] == 0 && palette[1] == 0 && palette[2] == 0,
+            "a palette inside is one by itself, black first");
+    end = found.offset + 3 * kPaletteColours;
+  }
+}
+
 bool showsEveryPixel(const RawFromPicture& result, const PictureData& picture, const Palette& palette) {
   for (std::size_t pixel = 0; pixel < result.raw->size(); ++pixel) {
     const Rgb colour{picture.rgba[4 * pixel], picture.rgba[4 * pixel + 1], picture.rgba[4 * pixel + 2]};
@@ -95,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   requirePaletteReadOrRefused(bytes);
   requirePaletteFoundOrNot(bytes);
+  requirePalettesWithinInPlace(bytes);
   const platform::PngResult decoded = platform::decodePng(bytes);
   if (decoded.picture) requirePictureMapped(*decoded.picture);
   return 0;

@@ -96,9 +96,9 @@ def test_list_palettes_names_each_palette_its_form_and_colours(run, workdir):
     for entry in listed:
         entry["where"] = entry["where"].replace("\\", "/")
     assert listed == [
-        {"where": "game/a/colours.pal", "member": None, "form": "vga", "colours": first},
-        {"where": "game/b/DATA.AP:3", "member": "3", "form": "vga", "colours": second},
-        {"where": "game/c/level.gpl", "member": None, "form": "gimp", "colours": 2}]
+        {"where": "game/a/colours.pal", "member": None, "offset": None, "form": "vga", "colours": first},
+        {"where": "game/b/DATA.AP:3", "member": "3", "offset": None, "form": "vga", "colours": second},
+        {"where": "game/c/level.gpl", "member": None, "offset": None, "form": "gimp", "colours": 2}]
 
 
 # unpack --pictures ---------------------------------------------------------
@@ -302,3 +302,52 @@ def test_a_picture_is_not_changed_while_another_uakm_writes_the_folder(run, work
     (line,) = err_lines(result)
     assert line.endswith("another uakm is writing here") and "title.dbe.png" in line
     assert snapshot(out) == before
+
+
+# palettes inside bigger files -----------------------------------------------
+
+LEVEL_TEXT = b"Level 1: the cellar. Light the lamp, open the door.\r\n" * 40
+
+
+def hidden_game(workdir):
+    """A palette 1000 bytes into a level file, and one 300 bytes into an AP
+    archive's second member, each beside a picture."""
+    level = LEVEL_TEXT[:1000] + vga_palette(3) + LEVEL_TEXT[:500]
+    put(workdir / "game", [
+        hinted_dbe("a/title.dbe"),
+        hinted_dbe("b/map.dbe"),
+        ap("b/DATA.AP", b"a sprite", LEVEL_TEXT[:300] + vga_palette(4) + LEVEL_TEXT[:90]),
+    ])
+    (workdir / "game/a/LEVEL1.DAT").write_bytes(level)
+
+
+@pytest.mark.parametrize("where, picture_path, seed", [
+    ("game/a/LEVEL1.DAT@1000", "game/a/title.dbe", 3),
+    ("game/b/DATA.AP:2@300", "game/b/map.dbe", 4),
+])
+def test_a_palette_inside_a_bigger_file_has_one_name_everywhere(run, workdir, where, picture_path, seed):
+    hidden_game(workdir)
+    listed = json.loads(uakm(run, "list", "--palettes", "--json", "game").stdout)
+    assert [(p["where"].replace("\\", "/"), p["offset"]) for p in listed] == [
+        ("game/a/LEVEL1.DAT@1000", 1000), ("game/b/DATA.AP:2@300", 300)]
+    uakm(run, "unpack", "--pictures", "-C", "out", "game")
+    source = record(workdir / "out", picture_path)["paletteSource"]
+    assert (source["kind"], source["where"].replace("\\", "/")) == ("found", where)
+    png = workdir / "out" / (picture_path + ".png")
+    assert palette_of(png) == widened(vga_palette(seed))
+    result = uakm(run, "picture", "--palette", f"found:{where}", f"out/{picture_path}.png")
+    assert slashed(out_lines(result))[0].endswith(f"palette found:{where}")
+    assert record(workdir / "out", picture_path)["paletteSource"]["where"].replace("\\", "/") == where
+    assert palette_of(png) == widened(vga_palette(seed))
+
+
+@pytest.mark.parametrize("where, error", [
+    ("game/a/LEVEL1.DAT@999", "game/a/LEVEL1.DAT@999: not a palette"),
+    ("game/a/LEVEL1.DAT@1000x", "game/a/LEVEL1.DAT@1000x: no such file"),
+    ("game/a/NONE.DAT@1000", "game/a/NONE.DAT@1000: no such file"),
+])
+def test_a_wrong_offset_is_no_palette(run, workdir, where, error):
+    hidden_game(workdir)
+    uakm(run, "unpack", "--pictures", "-C", "out", "game")
+    result = uakm(run, "picture", "--palette", f"found:{where}", "out/game/a/title.dbe.png", status=1)
+    assert any(error in line.replace("\\", "/") for line in err_lines(result)), result.stderr

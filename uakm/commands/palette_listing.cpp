@@ -23,6 +23,7 @@ nlohmann::json paletteJson(const FoundPalette& palette) {
   return {
       {"where", palette.where},
       {"member", palette.member.empty() ? nlohmann::json(nullptr) : nlohmann::json(palette.member)},
+      {"offset", palette.offset ? nlohmann::json(*palette.offset) : nlohmann::json(nullptr)},
       {"form", formKey(palette.form)},
       {"colours", palette.distinctColours},
   };

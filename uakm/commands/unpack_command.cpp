@@ -188,8 +188,9 @@ class Unpacker {
     const InputFile& file = inputs_.files[index];
     InputOutcome outcome;
     // Read even when it clashes: a file that is passed over clashes with nothing.
-    const ReadInput input = readInput(file, options_.format);
-    if (pictures_ && pictures_->findsPalettes()) outcome.palettes = palettesIn(file, input);
+    const bool findsPalettes = pictures_ && pictures_->findsPalettes();
+    const ReadInput input = readInput(file, options_.format, findsPalettes && looksForPalettesInside());
+    if (findsPalettes) outcome.palettes = palettesIn(file, input, looksForPalettesInside());
     if (!isPassedOver(file, input)) {
       outcome.attempted = true;
       if (clashes_[index]) {

@@ -50,7 +50,7 @@ std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::s
   return bytes;
 }
 
-ReadInput readInput(const InputFile& input, std::optional<Format> forced) {
+ReadInput readInput(const InputFile& input, std::optional<Format> forced, bool findPalettesInside) {
   ReadInput result;
   // The image keeps copies of what it needs, so the file's bytes can go
   // into a buffer that this thread reads every input into.
@@ -66,6 +66,10 @@ ReadInput readInput(const InputFile& input, std::optional<Format> forced) {
   // A palette's bytes may look like a game format by chance, so it is looked for either way.
   if (pictures::mayBePalette(bytes)) result.palette = pictures::recognisePalette(bytes);
   const std::optional<Format> format = input.named && forced ? forced : recognise(bytes);
+  const bool hasMembers = format && *format != Format::dbe;
+  if (findPalettesInside && !hasMembers && bytes.size() > pictures::kPaletteColours * 3) {
+    result.palettesInside = pictures::palettesWithin(bytes);
+  }
   if (!format) {
     result.state = ReadInput::State::notRecognised;
     return result;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "uakm/core/file_image.h"
 #include "uakm/files/input_walk.h"
@@ -20,13 +21,17 @@ struct ReadInput {
   std::string error;       // when unreadable: why
   // The palette the file itself is, if it is one (recognised or not).
   std::optional<pictures::RecognisedPalette> palette;
+  // The palettes inside the file's own bytes, when they were looked for and
+  // the file is bigger than one and no archive or code stream (whose
+  // members are looked through instead).
+  std::vector<pictures::PaletteAt> palettesInside;
 };
 
 // The bytes of the file at `location`, or nothing and `error` says why.
 std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::string& error);
 
 // The format is told by the content; `forced` overrides it for files named on
-// the command line.
-ReadInput readInput(const InputFile& input, std::optional<Format> forced);
+// the command line. `findPalettesInside` looks for palettes at any offset too.
+ReadInput readInput(const InputFile& input, std::optional<Format> forced, bool findPalettesInside = false);
 
 }  // namespace uakm

@@ -5,7 +5,9 @@
 // `--palette found:WHERE` takes it: the file as the command line reaches it
 // ("game/PAL/LEVEL1.PAL"), or for a member the archive, a colon and the
 // member's name ("game/DATA.AP:3", an AP member by its number; a code
-// stream's content is the stream itself).
+// stream's content is the stream itself). A palette lying inside a bigger
+// file or member adds "@" and its offset there in decimal bytes
+// ("game/LEVEL1.DAT@1024", "game/DATA.AP:7@64000").
 #pragma once
 
 #include <cstddef>
@@ -24,14 +26,22 @@ struct FoundPalette {
   std::string where;         // WHERE, see above
   std::string relativePath;  // of its file, "/" between components, as unpack mirrors it (InputFile)
   std::string member;        // the member's name, or empty for the file itself
+  std::optional<std::size_t> offset;  // inside the file or member, when it is not all of it
   pictures::PaletteForm form = pictures::PaletteForm::vgaRgb;
   std::size_t distinctColours = 0;
   pictures::Palette colours{};
 };
 
+// Whether palettes are looked for at any offset inside files and members,
+// as they always are, except when the environment variable
+// UAKM_BENCH_NO_PALETTE_OFFSETS is set: the benchmark's way to time
+// unpack without that look. Read here only.
+bool looksForPalettesInside();
+
 // The palettes among one input as it was read: the file itself, or its
-// members. Cheap on everything that is no palette.
-std::vector<FoundPalette> palettesIn(const InputFile& file, const ReadInput& input);
+// members, and with `inside` those at any offset of them (the file's own
+// bytes looked through by readInput). Cheap on everything that is no palette.
+std::vector<FoundPalette> palettesIn(const InputFile& file, const ReadInput& input, bool inside);
 
 struct PaletteSearch {
   std::vector<FoundPalette> palettes;  // in the order of the inputs' paths, members in member order

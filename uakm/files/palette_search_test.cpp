@@ -86,6 +86,45 @@ TEST_F(PaletteSearch, ReadsOnePaletteByWhereItIs) {
   }
 }
 
+// A palette inside a bigger file, code stream (found in its decoded bytes)
+// or member is named by its offset there, and read back by that name.
+TEST_F(PaletteSearch, FindsPalettesInsideBiggerFilesStreamsAndMembers) {
+  using pictures::test_palettes::Filler;
+  using pictures::test_palettes::Place;
+  const auto inside = [](Kind kind, Filler filler, Place place, std::uint32_t seed) {
+    return pictures::test_palettes::embed(makeBlock(kind, seed), filler, place, 3000, seed);
+  };
+  const auto level = inside(Kind::ramps, Filler::text, Place::middle, 1);
+  const auto code = inside(Kind::screenColours, Filler::code, Place::end, 2);
+  const auto member = inside(Kind::greyRepeated, Filler::noise, Place::start, 3);
+  std::filesystem::create_directories(path("inside"));
+  writeBytes("inside/LEVEL.DAT", asText(level.bytes));
+  writeBytes("inside/CODE.LZW", asText(test_files::encoded(code.bytes)));
+  writeBytes("inside/DATA.AP", asText(test_files::apArchive({test_files::text("a sprite"), member.bytes})));
+  writeBytes("inside/TILES.DAT", asText(pictures::test_palettes::makeFiller(Filler::tileMap, 3000, 4)));
+  const std::string folder = at("inside");
+  const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  const auto search = searchPalettes({folder}, 2);
+  const std::vector<std::string> expected = {folder + sep + "CODE.LZW@" + std::to_string(code.offset),
+                                             folder + sep + "DATA.AP:2@0",
+                                             folder + sep + "LEVEL.DAT@" + std::to_string(level.offset)};
+  EXPECT_EQ(wheres(search.palettes), expected);
+  for (const FoundPalette& found : search.palettes) {
+    SCOPED_TRACE(found.where);
+    std::string error;
+    const auto again = paletteAt(found.where, error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->colours, found.colours);
+    EXPECT_EQ(again->offset, found.offset);
+  }
+  std::string error;
+  EXPECT_FALSE(paletteAt(folder + "/LEVEL.DAT@" + std::to_string(level.offset + 3), error));
+  EXPECT_EQ(error, folder + "/LEVEL.DAT@" + std::to_string(level.offset + 3) + ": not a palette");
+  // A palette that is a whole member keeps its name without an offset.
+  EXPECT_FALSE(paletteAt(at("game") + "/DATA.AP:3@0", error));
+  EXPECT_TRUE(paletteAt(at("game") + "/DATA.AP:3", error));
+}
+
 TEST(NearestPalette, PrefersItsOwnFolderThenTheFoldersAboveThenTheFirst) {
   std::vector<FoundPalette> found(4);
   const char* paths[] = {"a/one.pal", "a/b/DATA.AP", "c/three.pal", "a/b/later.pal"};

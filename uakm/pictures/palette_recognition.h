@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "uakm/pictures/palette.h"
 #include "uakm/pictures/palette_file.h"
@@ -33,5 +34,24 @@ bool mayBePalette(std::span<const std::uint8_t> bytes);
 
 // The palette these bytes are, or none.
 std::optional<RecognisedPalette> recognisePalette(std::span<const std::uint8_t> bytes);
+
+struct PaletteAt {
+  std::size_t offset = 0;  // of its first byte
+  RecognisedPalette palette;
+};
+
+// The VGA palettes lying anywhere inside `bytes`, in the order of their
+// offsets. Only runs of at least 768 bytes none above 64 are looked at, so
+// most data costs one pass over its bytes. In such a run a palette must,
+// besides being taken by recognisePalette, start with black (as the VGA's
+// colour 0 nearly always is), be ramps nearly throughout, and stand out
+// from the same run read one or two bytes earlier or later: a palette's
+// entries are triples and its ramps show only when read in step with them
+// (its jumps from one ramp to the next double when read out of step, and a
+// grey ramp's equal channels part), while a picture's pixels, smooth or
+// not, look much the same read from any byte. Of candidates that overlap,
+// the one taken scores best (ramp steps less jumps between neighbouring
+// entries, plus twice its grey entries), ties to the lowest offset.
+std::vector<PaletteAt> palettesWithin(std::span<const std::uint8_t> bytes);
 
 }  // namespace uakm::pictures

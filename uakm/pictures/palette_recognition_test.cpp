@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "uakm/pictures/test_palettes.h"
+#include "uakm/pictures/test_screens.h"
 
 namespace uakm::pictures {
 namespace {
@@ -112,6 +114,102 @@ TEST(PaletteRecognition, RatesOnAGeneratedSet) {
               missed, palettes, 100 * missRate, falseFinds, others, 100 * falseFindRate, wrong.c_str());
   EXPECT_LE(missRate, 0.02);
   EXPECT_LE(falseFindRate, 0.10);
+}
+
+}  // namespace
+}  // namespace uakm::pictures
+
+namespace uakm::pictures {
+namespace {
+
+using test_palettes::Filler;
+using test_palettes::Place;
+
+struct HiddenCase {
+  Filler filler;
+  Place place;
+};
+
+class PaletteWithinCase : public testing::TestWithParam<HiddenCase> {};
+
+TEST_P(PaletteWithinCase, FindsAPaletteOnceAtItsOffsetAndNothingWithoutIt) {
+  for (const Kind kind : {Kind::ramps, Kind::screenColours, Kind::greyRepeated}) {
+    const auto embedded =
+        test_palettes::embed(test_palettes::makeBlock(kind, 7), GetParam().filler, GetParam().place, 5000, 3);
+    SCOPED_TRACE(embedded.name);
+    const auto found = palettesWithin(embedded.bytes);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].offset, embedded.offset);
+    EXPECT_EQ(found[0].palette.colours, recognisePalette(test_palettes::makeBlock(kind, 7).bytes)->colours);
+  }
+  EXPECT_TRUE(palettesWithin(test_palettes::makeFiller(GetParam().filler, 5000, 3)).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, PaletteWithinCase,
+    testing::Values(HiddenCase{Filler::text, Place::start}, HiddenCase{Filler::text, Place::middle},
+                    HiddenCase{Filler::text, Place::end}, HiddenCase{Filler::tileMap, Place::start},
+                    HiddenCase{Filler::tileMap, Place::middle}, HiddenCase{Filler::tileMap, Place::end},
+                    HiddenCase{Filler::code, Place::start}, HiddenCase{Filler::code, Place::middle},
+                    HiddenCase{Filler::code, Place::end}, HiddenCase{Filler::noise, Place::start},
+                    HiddenCase{Filler::noise, Place::middle}, HiddenCase{Filler::noise, Place::end}));
+
+TEST(PalettesWithin, FindsTwoPalettesSideBySideAndNoneInShortOrHighBytes) {
+  const auto first = test_palettes::makeBlock(Kind::ramps, 11).bytes;
+  const auto second = test_palettes::makeBlock(Kind::screenColours, 12).bytes;
+  std::vector<std::uint8_t> both = first;
+  both.insert(both.end(), second.begin(), second.end());
+  const auto found = palettesWithin(both);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].offset, 0u);
+  EXPECT_EQ(found[1].offset, 768u);
+  // One byte short of a palette, or one byte of 65 in it: none.
+  EXPECT_TRUE(palettesWithin(std::span(first).first(767)).empty());
+  auto high = first;
+  high[400] = 65;
+  EXPECT_TRUE(palettesWithin(high).empty());
+}
+
+// The measure above for palettes hidden in bigger blocks of text, tile
+// maps, code and noise, and for game-like pictures whose pixels are all
+// below 64: how many palettes are missed or found at another offset, and
+// how many blocks without a palette, or pictures, give one.
+TEST(PalettesWithin, RatesOnAGeneratedSet) {
+  std::size_t palettes = 0, missed = 0, others = 0, falseFinds = 0;
+  std::string wrong;
+  for (const auto& embedded : test_palettes::embeddedSet()) {
+    const auto found = palettesWithin(embedded.bytes);
+    (embedded.isPalette ? palettes : others) += 1;
+    const bool right = embedded.isPalette ? found.size() == 1 && found[0].offset == embedded.offset : found.empty();
+    if (right) continue;
+    (embedded.isPalette ? missed : falseFinds) += 1;
+    std::ostringstream line;
+    line << "  " << embedded.name << (embedded.isPalette ? " missed, found at" : " gave a palette at");
+    for (const auto& palette : found) line << ' ' << palette.offset;
+    if (embedded.isPalette) line << " for " << embedded.offset;
+    wrong += line.str() + "\n";
+  }
+  std::size_t pictures = 0, pictureFinds = 0;
+  // Pictures drawn with the first 64 colours: wrapped (ramps of indices
+  // become saw teeth, like a palette's ramps) and scaled down.
+  for (const bool wrapped : {true, false}) {
+    for (auto screen : test_screens::gameLikeSet()) {
+      for (std::uint8_t& pixel : screen.pixels) pixel = wrapped ? pixel & 63 : pixel / 4;
+      ++pictures;
+      if (!palettesWithin(screen.pixels).empty()) {
+        ++pictureFinds;
+        wrong += "  picture " + screen.name + (wrapped ? " wrapped" : " scaled") + " gave a palette\n";
+      }
+    }
+  }
+  const auto percent = [](std::size_t part, std::size_t whole) { return 100.0 * static_cast<double>(part) / static_cast<double>(whole); };
+  std::printf("palettes within bigger blocks: %zu of %zu palettes missed (%.1f %%), %zu of %zu other blocks gave one "
+              "(%.1f %%), %zu of %zu pictures gave one (%.1f %%)\n%s",
+              missed, palettes, percent(missed, palettes), falseFinds, others, percent(falseFinds, others),
+              pictureFinds, pictures, percent(pictureFinds, pictures), wrong.c_str());
+  EXPECT_LE(percent(missed, palettes), 8.0);
+  EXPECT_LE(percent(falseFinds, others), 2.0);
+  EXPECT_LE(percent(pictureFinds, pictures), 8.0);
 }
 
 }  // namespace

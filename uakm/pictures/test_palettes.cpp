@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <iterator>
 #include <string_view>
 
 namespace uakm::pictures::test_palettes {
@@ -138,6 +139,69 @@ Block makeBlock(Kind kind, std::uint32_t seed) {
   block.bytes = make(kind, random);
   block.isPalette = kind <= Kind::shortRamps;
   return block;
+}
+
+std::vector<std::uint8_t> makeFiller(Filler filler, std::size_t size, std::uint32_t seed) {
+  Random random(seed * 7919u + static_cast<std::uint32_t>(filler));
+  std::vector<std::uint8_t> bytes;
+  while (bytes.size() < size) {
+    std::vector<std::uint8_t> piece;
+    switch (filler) {
+      case Filler::text: piece = text(random, ""); break;
+      case Filler::tileMap: piece = make(Kind::tileMap, random); break;
+      case Filler::noise: piece = make(Kind::noise, random); break;
+      case Filler::code:
+        // An opcode, then operands: a register byte, a small number, or a
+        // two-byte address, as in a DOS program's code segment.
+        while (piece.size() < kBytes) {
+          static constexpr std::uint8_t kOpcodes[] = {0x8B, 0x89, 0xB8, 0xE8, 0x50, 0x5D, 0xC3, 0x75, 0x3D, 0x83, 0xCD, 0x26};
+          piece.push_back(kOpcodes[below(random, std::size(kOpcodes))]);
+          switch (below(random, 4)) {
+            case 0: piece.push_back(static_cast<std::uint8_t>(0xC0 + below(random, 64))); break;
+            case 1: piece.push_back(static_cast<std::uint8_t>(below(random, 16))); break;
+            case 2:
+              piece.push_back(static_cast<std::uint8_t>(below(random, 256)));
+              piece.push_back(static_cast<std::uint8_t>(below(random, 64)));
+              break;
+            default: piece.push_back(0); break;
+          }
+        }
+        break;
+    }
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+Embedded embed(const Block& block, Filler filler, Place place, std::size_t size, std::uint32_t seed) {
+  static constexpr const char* kFillerNames[] = {"text", "tile map", "code", "noise"};
+  static constexpr const char* kPlaceNames[] = {"start", "middle", "end"};
+  Embedded embedded;
+  embedded.bytes = makeFiller(filler, size, seed);
+  const std::size_t room = size - block.bytes.size();
+  embedded.offset = place == Place::start ? 0 : place == Place::end ? room : (room / 2) / 3 * 3 + 1;
+  std::ranges::copy(block.bytes, embedded.bytes.begin() + static_cast<std::ptrdiff_t>(embedded.offset));
+  embedded.name = block.name + " at the " + kPlaceNames[static_cast<int>(place)] + " of " +
+                  kFillerNames[static_cast<int>(filler)] + " #" + std::to_string(seed);
+  embedded.isPalette = block.isPalette;
+  return embedded;
+}
+
+std::vector<Embedded> embeddedSet() {
+  std::vector<Embedded> set;
+  for (auto kind = static_cast<int>(Kind::ramps); kind <= static_cast<int>(Kind::quietSound); ++kind) {
+    if (static_cast<Kind>(kind) == Kind::shortRamps) continue;  // not black first
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+      const Block block = makeBlock(static_cast<Kind>(kind), seed + 100);
+      for (const Filler filler : {Filler::text, Filler::tileMap, Filler::code, Filler::noise}) {
+        for (const Place place : {Place::start, Place::middle, Place::end}) {
+          set.push_back(embed(block, filler, place, 4096, seed));
+        }
+      }
+    }
+  }
+  return set;
 }
 
 std::vector<Block> generatedSet() {

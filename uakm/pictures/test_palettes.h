@@ -40,4 +40,31 @@ Block makeBlock(Kind kind, std::uint32_t seed);
 // Every kind, many seeds each.
 std::vector<Block> generatedSet();
 
+// What a palette may hide among in a bigger file.
+enum class Filler {
+  text,      // words and numbers: mostly bytes above 64, with spaces and digits below
+  tileMap,   // small tile numbers in runs: every byte below 64
+  code,      // machine-code-like: opcodes, small operands, zeros and addresses
+  noise,     // any byte
+};
+
+std::vector<std::uint8_t> makeFiller(Filler filler, std::size_t size, std::uint32_t seed);
+
+enum class Place { start, middle, end };
+
+struct Embedded {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+  std::size_t offset = 0;  // of the block inside
+  bool isPalette = false;  // whether the block inside is one
+};
+
+// `block` inside `size` bytes of `filler` at `place`; "middle" is an offset
+// that is no multiple of 3.
+Embedded embed(const Block& block, Filler filler, Place place, std::size_t size, std::uint32_t seed);
+
+// Every kind of block at every place in every filler, a few seeds each;
+// short ramps left out, as a palette inside a bigger file starts with black.
+std::vector<Embedded> embeddedSet();
+
 }  // namespace uakm::pictures::test_palettes
