@@ -56,6 +56,19 @@ bool heldByAnotherProgram(DWORD error) {
 constexpr DWORD kMoveRetryMilliseconds = 2000;
 constexpr DWORD kMoveRetryPause = 100;
 
+// Windows answers "access denied" both for a file that another program
+// holds open and for one the user may not replace; opening it tells which.
+DWORD refusalOfMove(const std::wstring& target, DWORD error) {
+  if (error != ERROR_ACCESS_DENIED) return error;
+  const HANDLE file = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(file);
+    return error;
+  }
+  return ::GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : error;
+}
+
 }  // namespace
 
 IoStatus moveFileReplacing(const std::string& source, const std::string& target) {
@@ -65,10 +78,11 @@ IoStatus moveFileReplacing(const std::string& source, const std::string& target)
     if (::MoveFileExW(wideSource.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
     const DWORD error = ::GetLastError();
     if (error == ERROR_NOT_SAME_DEVICE) return moveAcrossVolumes(wideSource, wideTarget, target);
-    if (!heldByAnotherProgram(error) || waited >= kMoveRetryMilliseconds) break;
+    if (!heldByAnotherProgram(error) || waited >= kMoveRetryMilliseconds) {
+      return refusalFromWin32Error(refusalOfMove(wideTarget, error), target);
+    }
     ::Sleep(kMoveRetryPause);
   }
-  return lastRefusal(target);
 }
 
 std::string absolutePath(const std::string& path) {

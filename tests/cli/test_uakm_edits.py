@@ -156,11 +156,14 @@ def change_cut_short(run, unpacked, tool, place, monkeypatch):
     monkeypatch.delenv("UAKM_INJECTED_FAILURE")
 
 
-@pytest.mark.parametrize("tool", ["picture", "keep"])
-@pytest.mark.parametrize("place", CUT_SHORT)
+# Keep runs the same change inside the viewer, which lives on after a
+# failure: only `uakm picture` stands for a run killed between two writes.
+CHANGES = [("picture", place) for place in CUT_SHORT] + [
+    ("keep", place) for place in CUT_SHORT if not place.endswith("-written")]
+
+
+@pytest.mark.parametrize("tool, place", CHANGES)
 def test_an_edit_after_a_change_cut_short_is_packed_or_refused_by_name(run, workdir, monkeypatch, tool, place):
-    if tool == "keep" and place.endswith("-written"):
-        pytest.skip("the viewer answers an unexpected failure and goes on; `uakm picture` stands for a killed run")
     unpacked = unpack_pictures(run, workdir, FILES)
     png = picture_file(unpacked, "PIC.DBE")
     change_cut_short(run, unpacked, tool, place, monkeypatch)
@@ -237,7 +240,7 @@ def test_after_an_interrupted_unpack_each_refusal_gives_the_command_that_finishe
         assert "was being written by an unpack that did not finish" in line, line
         advised.add(line[line.index("uakm unpack --force"):])
     (command,) = advised
-    finished = run(*shlex.split(command), cwd=unpacked.folder.parent / "source")
+    finished = run(*shlex.split(command, posix=False), cwd=unpacked.folder.parent / "source")
     assert finished.status == 0, finished.stderr
     assert not (unpacked.folder / "uakm-unfinished").exists()
     result, out = pack(run, unpacked, "--force")
