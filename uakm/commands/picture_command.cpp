@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "uakm/console/console_output.h"
+#include "uakm/files/file_state.h"
 #include "uakm/files/output_naming.h"
 #include "uakm/utilities/ascii_text.h"
 #include "uakm/utilities/utf8_path.h"
@@ -34,7 +35,9 @@ std::optional<std::string> whyNotAPicture(const std::string& given) {
     if (exists(png)) return given + ": the RAW file of a picture; give the picture beside it: " + png;
     return given + ": a RAW file with no picture beside it; unpack its DBE file with --pictures to have one";
   }
-  if (!exists(given)) return given + ": no such file";
+  // A PNG deleted while a change of its layout waited beside it is the
+  // user's way to let that change take its place.
+  if (!exists(given) && !exists(given + std::string(kPendingPictureSuffix))) return given + ": no such file";
   return std::nullopt;
 }
 
