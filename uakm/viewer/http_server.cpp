@@ -270,7 +270,10 @@ void HttpServer::run(RequestHandler handler) {
   for (const std::weak_ptr<Session>& weak : state_->sessions) {
     if (const std::shared_ptr<Session> session = weak.lock()) session->close();
   }
+  // Work under way ends before the handler it uses goes; work not begun
+  // is dropped.
   state_->workers.stop();
+  state_->workers.join();
 }
 
 void HttpServer::stop() { state_->stopping = true; }

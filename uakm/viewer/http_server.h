@@ -48,7 +48,8 @@ class HttpServer {
 
   unsigned short port() const;
 
-  // Serves until stop() or Ctrl+C.
+  // Serves until stop() or Ctrl+C; the port is closed at once, and work
+  // under way is finished before it returns.
   void run(RequestHandler handler);
   // From a handler: its answer is sent, then run() returns.
   void stop();
