@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/disk_flush.h"
 #include "platform/file_system.h"
 #include "platform/sha256.h"
 #include "platform/system_error.h"
@@ -81,7 +82,7 @@ void settlePending(const fs::path& png, const std::string& recordedSha256) {
   if (!waiting) return;
   std::error_code error;
   if (platform::sha256Hex(*waiting) == recordedSha256 &&
-      platform::moveFileReplacing(utf8FromPath(pending), utf8FromPath(png)).ok()) {
+      platform::moveFileDurably(utf8FromPath(pending), utf8FromPath(png)).ok()) {
     return;
   }
   fs::remove(pending, error);
@@ -160,7 +161,7 @@ std::optional<std::string> writePair(const fs::path& folder, Prepared& prepared)
     fs::remove(pending, error);
     return failure;
   }
-  const platform::IoStatus moved = platform::moveFileReplacing(utf8FromPath(pending), utf8FromPath(png));
+  const platform::IoStatus moved = platform::moveFileDurably(utf8FromPath(pending), utf8FromPath(png));
   if (!moved.ok()) return "cannot move " + utf8FromPath(pending) + " to " + utf8FromPath(png) + ": " +
                           platform::failureReason(moved);
   return std::nullopt;

@@ -5,7 +5,7 @@
 #include <random>
 #include <system_error>
 
-#include "platform/file_system.h"
+#include "platform/disk_flush.h"
 #include "platform/system_error.h"
 #include "uakm/utilities/injected_failure.h"
 #include "uakm/utilities/utf8_path.h"
@@ -54,7 +54,7 @@ BesideOutcome writeBesideAndMove(const fs::path& target, std::span<const std::ui
   if (std::optional<std::string> failure = writeBytes(partial.path(), bytes)) return {std::move(failure)};
   throwIfInjectedHere("partial-written");
   if (!replace && somethingAt(target)) return {std::nullopt, true};
-  const platform::IoStatus moved = platform::moveFileReplacing(utf8FromPath(partial.path()), utf8FromPath(target));
+  const platform::IoStatus moved = platform::moveFileDurably(utf8FromPath(partial.path()), utf8FromPath(target));
   if (!moved.ok()) return {"the finished file cannot take its place: " + platform::failureReason(moved)};
   partial.moved();
   return {};

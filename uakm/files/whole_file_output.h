@@ -3,7 +3,9 @@
 // target's place only when complete. A failure (a full disk, say), or an
 // exception on the way, leaves the target as it was and nothing else; a run
 // killed on the way can leave only the new file, whose name ends in
-// ".uakm-partial-" and a number.
+// ".uakm-partial-" and a number. The bytes reach the disk before the new
+// file takes the target's name (see platform/disk_flush.h), so a power cut
+// after that leaves the whole file, not an empty one.
 #pragma once
 
 #include <cstdint>
