@@ -35,6 +35,22 @@ IoStatus flushFolderToDisk(const std::string& folder) {
 
 void setDiskFlushing(bool on) { flushing.store(on, std::memory_order_relaxed); }
 
+IoStatus moveFileFlushingLater(const std::string& source, const std::string& target) {
+  if (!systemHasFileSystemFlush()) return moveFileDurably(source, target);
+  if (const IoStatus moved = moveFileReplacing(source, target); !moved.ok()) return moved;
+  tell({DurableStep::moved, source, target});
+  return {};
+}
+
+IoStatus flushFileSystemOf(const std::string& folder) {
+  if (!systemHasFileSystemFlush()) return {};
+  if (flushing.load(std::memory_order_relaxed)) {
+    if (const IoStatus flushed = systemFlushFileSystemOf(folder); !flushed.ok()) return flushed;
+  }
+  tell({DurableStep::fileSystemFlushed, folder, {}});
+  return {};
+}
+
 void watchDurableSteps(std::function<void(const DurableStep&)> watcher) { watching = std::move(watcher); }
 
 IoStatus moveFileDurably(const std::string& source, const std::string& target) {

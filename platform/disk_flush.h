@@ -24,16 +24,27 @@ IoStatus moveFileDurably(const std::string& source, const std::string& target);
 IoStatus flushFileToDisk(const std::string& path);
 IoStatus flushFolderToDisk(const std::string& folder);
 
+// For a run that writes many files: a flush before each move waits for the
+// disk once per file. Where the system can flush a whole file system at once
+// (syncfs on Linux), moveFileFlushingLater() only moves, and one
+// flushFileSystemOf() of the folder they lie in makes them all safe, the
+// folders' entries included; it must come before anything that names the
+// files (a manifest) is moved into place. Where it cannot (Windows), the
+// first is moveFileDurably() and the second does nothing.
+IoStatus moveFileFlushingLater(const std::string& source, const std::string& target);
+IoStatus flushFileSystemOf(const std::string& folder);
+
 // For benchmarking only, to measure what flushing costs: off, the flushes
 // succeed without asking the system. On unless turned off.
 void setDiskFlushing(bool on);
 
-// For the tests, which cannot cut the power: each step of moveFileDurably, as
+// For the tests, which cannot cut the power: each step of the moves above
+// and each flushFileSystemOf, as
 // it happens, from whichever thread makes it. Calls to the watcher are not
 // made one at a time; it must guard what it changes.
 struct DurableStep {
-  enum Kind { fileFlushed, moved, folderFlushed } kind;
-  std::string path;    // the file flushed, the source moved, or the folder flushed
+  enum Kind { fileFlushed, moved, folderFlushed, fileSystemFlushed } kind;
+  std::string path;    // the file flushed, the source moved, or the folder flushed (or on the file system flushed)
   std::string target;  // for `moved`, where it went
 };
 void watchDurableSteps(std::function<void(const DurableStep&)> watcher);

@@ -31,4 +31,18 @@ IoStatus systemFlushFile(const std::string& path) { return flushOpened(path, O_R
 
 IoStatus systemFlushFolder(const std::string& folder) { return flushOpened(folder, O_RDONLY | O_DIRECTORY); }
 
+bool systemHasFileSystemFlush() { return true; }
+
+// syncfs writes out everything of the file system, files and folders'
+// entries, in one pass of the disk.
+IoStatus systemFlushFileSystemOf(const std::string& folder) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return refusalFromErrno(errno, folder);
+  const int synced = ::syncfs(descriptor);
+  const int error = errno;
+  ::close(descriptor);
+  if (synced != 0) return refusalFromErrno(error, folder);
+  return {};
+}
+
 }  // namespace platform

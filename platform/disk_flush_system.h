@@ -10,5 +10,8 @@ namespace platform {
 
 IoStatus systemFlushFile(const std::string& path);
 IoStatus systemFlushFolder(const std::string& folder);
+// Whether systemFlushFileSystemOf() flushes a whole file system.
+bool systemHasFileSystemFlush();
+IoStatus systemFlushFileSystemOf(const std::string& folder);
 
 }  // namespace platform

@@ -47,6 +47,19 @@ TEST_F(DiskFlushTest, FlushesTheFileBeforeItsMoveAndTheFolderAfter) {
   EXPECT_EQ(std::filesystem::path(steps_[2].path), folder_ / "sub");
 }
 
+TEST_F(DiskFlushTest, AFileMovedToFlushLaterIsFlushedBeforeOrWithItsFileSystem) {
+  writeBytes("new", "bytes");
+  ASSERT_TRUE(moveFileFlushingLater(path("new"), path("target")).ok());
+  ASSERT_TRUE(flushFileSystemOf(folder_.string()).ok());
+  EXPECT_EQ(readBytes("target"), "bytes");
+  std::vector<DurableStep::Kind> kinds;
+  for (const DurableStep& step : steps_) kinds.push_back(step.kind);
+  const std::vector<DurableStep::Kind> flushedAtOnce = {DurableStep::fileFlushed, DurableStep::moved,
+                                                        DurableStep::folderFlushed};
+  const std::vector<DurableStep::Kind> flushedWithAll = {DurableStep::moved, DurableStep::fileSystemFlushed};
+  EXPECT_TRUE(kinds == flushedAtOnce || kinds == flushedWithAll);
+}
+
 TEST_F(DiskFlushTest, AFileThatCannotBeFlushedIsNotMoved) {
   writeBytes("target", "old");
   const IoStatus status = moveFileDurably(path("missing"), path("target"));

@@ -18,6 +18,11 @@ IoStatus systemFlushFile(const std::string& path) {
   return refusal;
 }
 
+// Flushing a whole volume needs an administrator's rights.
+bool systemHasFileSystemFlush() { return false; }
+
+IoStatus systemFlushFileSystemOf(const std::string&) { return {}; }
+
 // NTFS writes a folder's entries through its journal; Windows offers no
 // flush of a folder to a program.
 IoStatus systemFlushFolder(const std::string&) { return {}; }

@@ -26,6 +26,12 @@ std::optional<std::string> writeWholeFile(const std::filesystem::path& target, s
 // missing folder is the caller's to answer. Returns the reason alone.
 std::optional<std::string> replaceWholeFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 
+// As replaceWholeFile, for one of many files of a run: the flush of its bytes
+// may be left to one platform::flushFileSystemOf() of its folder, which must
+// come before anything that names the file is in place.
+std::optional<std::string> replaceWholeFileFlushingLater(const std::filesystem::path& target,
+                                                         std::span<const std::uint8_t> bytes);
+
 // A path beside `target`, its name followed by ".uakm-partial-" and a number,
 // that no file has now: for a draft that must not overwrite a user's file.
 std::filesystem::path uniqueFileBeside(const std::filesystem::path& target);
