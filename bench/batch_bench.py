@@ -4,6 +4,9 @@
 Murkle, Tolvane and `lzw d` once per file, and against the floor, `cp -r` of
 the unpacked tree; `uakm verify` of the folder against the same floor;
 `uakm pack` of the unpacked tree against `lzw c` of every compressed part.
+`uakm unpack` is timed once more without flushing its files to the disk
+(UAKM_BENCH_NO_DISK_FLUSH, there for this measure alone), for what the
+flushes cost.
 The peak memory of unpack and pack on a folder four times as large is set
 against theirs on a folder of UAKM_BENCH_SCALE_MB (default 40): it must not
 grow with the folder. For each command: wall time, CPU time (user + system) of
@@ -30,6 +33,7 @@ UNPACK_FLOOR_TARGET = 1.5  # uakm unpack wall time over cp -r's
 VERIFY_FLOOR_TARGET = 1.0  # uakm verify wall time over cp -r's
 LOOP_SPEEDUP_TARGET = 20.0  # the per-file loop's wall time over uakm unpack's
 PACK_TARGET = 1.0  # uakm pack CPU time over the sum of lzw c's
+FLUSH_TARGET = 1.10  # uakm unpack wall time over its time without flushing files to the disk
 SCALE_PEAK_TARGET = 1.25  # peak RSS on the larger folder over that on the smaller one
 SCALE_SLACK_KB = 8192
 MEMORY_SLACK_KB = 4096  # what -j N may take beyond N times the one-file peak
@@ -151,6 +155,9 @@ def run(bin_folder, results, runs):
     print(f"timing uakm on {files} files ({rounds} rounds) ...")
     commands = {
         "uakm unpack": (lambda: fresh(unpacked_tree), [uakm, "unpack", "-C", unpacked_tree, game], None),
+        "uakm unpack, no disk flush": (lambda: fresh(work / "unflushed"),
+                                       ["env", "UAKM_BENCH_NO_DISK_FLUSH=1", uakm, "unpack", "-C",
+                                        work / "unflushed", game], None),
         "cp -r": (lambda: fresh(copy), ["cp", "-r", unpacked_tree, copy], None),
         "per-file loop": (lambda: fresh(loop_out).mkdir(parents=True), ["sh", script], None),
         "uakm pack": (lambda: fresh(packed), [uakm, "pack", "-C", packed, unpacked_tree], None),
@@ -191,8 +198,9 @@ def format_scale_table(scale, rounds):
 
 
 def format_table(medians, lzw_c, unpacked, files, rounds, identical):
-    unpack, floor, loop, pack, verify = (medians[name] for name in ("uakm unpack", "cp -r", "per-file loop",
-                                                                     "uakm pack", "uakm verify"))
+    unpack, floor, loop, pack, verify, unflushed = (
+        medians[name] for name in ("uakm unpack", "cp -r", "per-file loop", "uakm pack", "uakm verify",
+                                   "uakm unpack, no disk flush"))
     one_peak = medians["uakm unpack, largest file"].peak_kb
     lines = [f"Batch: {files} files, {unpacked} bytes unpacked; medians of {rounds} rounds.", "",
              "| command | wall s | CPU s | peak RSS KiB |", "|---|---|---|---|"]
@@ -208,6 +216,8 @@ def format_table(medians, lzw_c, unpacked, files, rounds, identical):
         ("per-file loop wall / uakm unpack wall", loop.wall / unpack.wall, f">= {LOOP_SPEEDUP_TARGET}",
          loop.wall / unpack.wall >= LOOP_SPEEDUP_TARGET),
         ("uakm pack CPU / sum of lzw c CPU", pack.cpu / lzw_c, f"<= {PACK_TARGET}", pack.cpu / lzw_c <= PACK_TARGET),
+        ("uakm unpack wall / without disk flush", unpack.wall / unflushed.wall, f"<= {FLUSH_TARGET}",
+         unpack.wall / unflushed.wall <= FLUSH_TARGET),
     ]
     for jobs in JOBS:
         peak = medians[f"uakm unpack -j {jobs}"].peak_kb

@@ -31,15 +31,20 @@ FolderLock::~FolderLock() {
 
 // An advisory lock on the folder itself: flock() belongs to this open
 // descriptor, which no child program inherits.
-IoResult<FolderLock> FolderLock::take(const std::string& folder) { return lockFolder(folder, true); }
+// Each lock opens the folder anew, so that two locks of one process are two
+// holders.
+IoResult<FolderLock> FolderLock::take(const std::string& folder, Mode mode) { return lockFolder(folder, mode, true); }
 
-IoResult<FolderLock> FolderLock::tryTake(const std::string& folder) { return lockFolder(folder, false); }
+IoResult<FolderLock> FolderLock::tryTake(const std::string& folder, Mode mode) {
+  return lockFolder(folder, mode, false);
+}
 
-IoResult<FolderLock> FolderLock::lockFolder(const std::string& folder, bool wait) {
+IoResult<FolderLock> FolderLock::lockFolder(const std::string& folder, Mode mode, bool wait) {
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return refusal(errno, folder);
   FolderLock lock(descriptor);
-  while (::flock(descriptor, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+  const int operation = (mode == Mode::shared ? LOCK_SH : LOCK_EX) | (wait ? 0 : LOCK_NB);
+  while (::flock(descriptor, operation) != 0) {
     if (!wait && errno == EWOULDBLOCK) return FolderLock();
     if (errno != EINTR) return refusal(errno, folder);
   }

@@ -288,7 +288,7 @@ def test_a_change_cut_short_leaves_the_old_pair_or_the_new_one(run, workdir, sto
     assert err_lines(result) == []
 
 
-@pytest.mark.skipif(ON_WINDOWS_BUILD, reason="the lock is a named mutex there, which Python cannot take")
+@pytest.mark.skipif(ON_WINDOWS_BUILD, reason="the lock is a byte-range lock of a file in Windows's temporary folder")
 def test_a_picture_is_not_changed_while_another_uakm_writes_the_folder(run, workdir):
     import fcntl
     out = unpacked_game(run, workdir)
@@ -300,7 +300,7 @@ def test_a_picture_is_not_changed_while_another_uakm_writes_the_folder(run, work
     finally:
         os.close(holder)
     (line,) = err_lines(result)
-    assert line.endswith("another uakm is writing here") and "title.dbe.png" in line
+    assert line.endswith("another uakm is using this folder; try again when it has finished") and "title.dbe.png" in line
     assert snapshot(out) == before
 
 

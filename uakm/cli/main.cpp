@@ -1,6 +1,7 @@
 // uakm: lists, checks, unpacks and packs the game's data files, many at once.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "platform/arguments.h"
 #include "platform/console_window.h"
+#include "platform/disk_flush.h"
 #include "uakm/cli/dropped_paths.h"
 #include "uakm/cli/subcommands.h"
 #include "uakm/cli/usage_errors.h"
@@ -44,6 +46,9 @@ void waitForTheUser() {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+  // For `make bench` alone, which measures what flushing files to the disk
+  // costs; a user has no reason to turn it off (docs/performance.md).
+  if (std::getenv("UAKM_BENCH_NO_DISK_FLUSH") != nullptr) platform::setDiskFlushing(false);
   const std::vector<std::string> arguments = platform::utf8Arguments(argc, argv);
 
   CLI::App app("Lists, checks, unpacks and packs the data files of TEX3-UAKM: entry archives, AP archives, "

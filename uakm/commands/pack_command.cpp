@@ -100,6 +100,10 @@ class Packer {
       console().err(*refusal);
       return 1;
     }
+    if (const auto refusal = lockUnpackedFolder()) {
+      console().err(*refusal);
+      return 1;
+    }
     std::optional<std::vector<RecordedInput>> inputs = readInputs(unpackedFolder_ / pathFromUtf8(kManifestName));
     if (!inputs) return 1;
     if (const auto refusal = lockOutput()) {
@@ -135,10 +139,24 @@ class Packer {
            " written";
   }
 
+  // No uakm writes the folder while pack reads it. One missing is left to
+  // the reading to tell.
+  std::optional<std::string> lockUnpackedFolder() {
+    std::error_code error;
+    if (!fs::is_directory(unpackedFolder_, error)) return std::nullopt;
+    // Packing into the folder it reads, pack needs the folder alone, and
+    // takes one lock of it: a second would stand in the first one's way.
+    writesWhereItReads_ = fs::equivalent(unpackedFolder_, outputFolder_, error);
+    unpackedLock_ = writesWhereItReads_ ? lockOutputFolder(unpackedFolder_, options_.unpackedFolder)
+                                        : lockFolderForReading(unpackedFolder_, options_.unpackedFolder);
+    return unpackedLock_.refusal;
+  }
+
   std::optional<std::string> lockOutput() {
     std::error_code error;
     fs::create_directories(outputFolder_, error);
     if (error) return options_.outputFolder + ": cannot be made: " + error.message();
+    if (writesWhereItReads_) return std::nullopt;
     outputLock_ = lockOutputFolder(outputFolder_, options_.outputFolder);
     return outputLock_.refusal;
   }
@@ -271,6 +289,8 @@ class Packer {
   const PackOptions& options_;
   const fs::path unpackedFolder_;
   const fs::path outputFolder_;
+  OutputLock unpackedLock_;
+  bool writesWhereItReads_ = false;
   OutputLock outputLock_;
   std::set<std::string> unfinished_;  // left by an interrupted unpack
   std::vector<RecordedInput> inputs_;

@@ -102,7 +102,8 @@ class Unpacker {
     }
     if (pictures_) makePictures(manifest);
     manifest_ = nullptr;
-    std::optional<std::string> failure = manifest.finish();
+    std::optional<std::string> failure = output_.flushWritten();
+    if (!failure) failure = manifest.finish();
     if (!failure) removeLeftBehind();
     if (!failure) failure = unfinished.settle();
     unfinished_ = nullptr;

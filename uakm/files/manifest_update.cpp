@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/disk_flush.h"
 #include "platform/file_system.h"
 #include "platform/system_error.h"
 #include "uakm/files/whole_file_output.h"
@@ -117,7 +118,7 @@ std::optional<std::string> ManifestUpdate::finish() {
     if (const auto failure = closeDraft()) fail(*failure);
   }
   if (added_ && !failure_) {
-    const platform::IoStatus moved = platform::moveFileReplacing(utf8FromPath(draftPath_), utf8FromPath(path_));
+    const platform::IoStatus moved = platform::moveFileDurably(utf8FromPath(draftPath_), utf8FromPath(path_));
     if (!moved.ok()) fail("cannot be written: " + platform::failureReason(moved));
   }
   if (draft_.is_open()) draft_.close();

@@ -3,6 +3,8 @@
 #include <map>
 #include <system_error>
 
+#include "platform/disk_flush.h"
+#include "platform/system_error.h"
 #include "uakm/files/whole_file_output.h"
 #include "uakm/utilities/utf8_path.h"
 
@@ -78,7 +80,7 @@ std::optional<std::string> OutputFolder::obstacleAt(const std::string& file) con
 std::optional<std::string> OutputFolder::write(const std::string& relativePath,
                                                std::span<const std::uint8_t> bytes) const {
   const fs::path path = target(relativePath);
-  std::optional<std::string> failure = replaceWholeFile(path, bytes);
+  std::optional<std::string> failure = replaceWholeFileFlushingLater(path, bytes);
   if (!failure) return failure;
   // Its folders are made only when the file could not be written: most files
   // go where an earlier one went. Then it is tried once more, whether or not
@@ -86,7 +88,13 @@ std::optional<std::string> OutputFolder::write(const std::string& relativePath,
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
   if (error) return error.message();
-  return replaceWholeFile(path, bytes);
+  return replaceWholeFileFlushingLater(path, bytes);
+}
+
+std::optional<std::string> OutputFolder::flushWritten() const {
+  const platform::IoStatus flushed = platform::flushFileSystemOf(utf8FromPath(folder_));
+  if (flushed.ok()) return std::nullopt;
+  return given_ + ": its files cannot be flushed to the disk: " + platform::failureReason(flushed);
 }
 
 }  // namespace uakm

@@ -42,7 +42,13 @@ class OutputFolder {
 
   // Writes `bytes` to `relativePath` whole (see whole_file_output.h), making
   // the folders on its way; returns why it could not, or nothing.
+  // Its bytes may reach the disk only at flushWritten().
   std::optional<std::string> write(const std::string& relativePath, std::span<const std::uint8_t> bytes) const;
+
+  // Makes every file written so far safe from a power cut, all at once: to
+  // be called before a manifest that names them takes its place. Returns why
+  // it could not, or nothing.
+  std::optional<std::string> flushWritten() const;
 
  private:
   std::optional<std::string> obstacleAt(const std::string& file) const;

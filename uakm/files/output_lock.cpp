@@ -5,17 +5,29 @@
 
 namespace uakm {
 
-OutputLock lockOutputFolder(const std::filesystem::path& folder, const std::string& shown) {
-  platform::IoResult<platform::FolderLock> taken = platform::FolderLock::tryTake(utf8FromPath(folder));
+namespace {
+
+OutputLock lockFolder(const std::filesystem::path& folder, const std::string& shown, platform::FolderLock::Mode mode) {
+  platform::IoResult<platform::FolderLock> taken = platform::FolderLock::tryTake(utf8FromPath(folder), mode);
   OutputLock result;
   if (!taken.status.ok()) {
     result.refusal = shown + ": cannot be locked against other runs: " + platform::failureReason(taken.status);
   } else if (!taken.value.held()) {
-    result.refusal = shown + ": another uakm is writing here";
+    result.refusal = shown + ": another uakm is using this folder; try again when it has finished";
   } else {
     result.lock = std::move(taken.value);
   }
   return result;
+}
+
+}  // namespace
+
+OutputLock lockOutputFolder(const std::filesystem::path& folder, const std::string& shown) {
+  return lockFolder(folder, shown, platform::FolderLock::Mode::exclusive);
+}
+
+OutputLock lockFolderForReading(const std::filesystem::path& folder, const std::string& shown) {
+  return lockFolder(folder, shown, platform::FolderLock::Mode::shared);
 }
 
 }  // namespace uakm

@@ -1,9 +1,12 @@
-// One writer per output folder: unpack and pack, and whatever else writes
-// files and a manifest into a folder of uakm's, hold its lock for their
-// whole run. A second run refuses at once, before writing anything, rather
-// than wait: it cannot know how long the first will take, and the user can
-// start it again. The system releases the lock when its holder ends in any
-// way, killed included, and the lock leaves nothing in the folder.
+// Who may use a folder of uakm's at once: any number of readers (pack, of
+// the unpacked folder it packs), or one writer alone (unpack and pack, of
+// their output folder; uakm picture and the viewer's Keep, of the unpacked
+// folder whose picture they change). Each holds its lock for its whole run.
+// A run that finds the folder in use refuses at once, before writing
+// anything, rather than wait: it cannot know how long the other will take,
+// and the user can start it again. The system releases the lock when its
+// holder ends in any way, killed included, and the lock leaves nothing in the
+// folder.
 #pragma once
 
 #include <filesystem>
@@ -15,11 +18,16 @@
 namespace uakm {
 
 struct OutputLock {
-  platform::FolderLock lock;         // held until destroyed
-  std::optional<std::string> refusal;  // why there is no lock: "OUT: another uakm is writing here"
+  platform::FolderLock lock;           // held until destroyed
+  std::optional<std::string> refusal;  // why there is no lock: "OUT: another uakm is using this folder; ..."
 };
 
-// Locks `folder`, which must exist; `shown` names it in the refusal.
+// Locks `folder`, which must exist, for writing; `shown` names it in the
+// refusal.
 OutputLock lockOutputFolder(const std::filesystem::path& folder, const std::string& shown);
+
+// Locks `folder`, which must exist, for reading: other readers may hold it
+// too, no writer.
+OutputLock lockFolderForReading(const std::filesystem::path& folder, const std::string& shown);
 
 }  // namespace uakm

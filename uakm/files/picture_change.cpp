@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/disk_flush.h"
 #include "platform/file_system.h"
 #include "platform/sha256.h"
 #include "platform/system_error.h"
@@ -109,7 +110,7 @@ std::optional<std::string> settlePending(const fs::path& folder, const PictureRe
     return std::nullopt;
   }
   const platform::IoStatus moved =
-      platform::moveFileReplacing(utf8FromPath(pending), utf8FromPath(folder / pathFromUtf8(record.file)));
+      platform::moveFileDurably(utf8FromPath(pending), utf8FromPath(folder / pathFromUtf8(record.file)));
   if (moved.ok()) return std::nullopt;
   return "a change of its layout that was cut short waits in " + utf8FromPath(pending) +
          " and cannot take its place: " + platform::failureReason(moved);
@@ -219,7 +220,7 @@ std::optional<std::string> writePair(const fs::path& folder, Prepared& prepared)
   throwIfInjectedHere("picture-manifest-written");
   const platform::IoStatus moved = isFailureInjectedAt("picture-move")
                                        ? platform::IoStatus{platform::kAccessDenied, utf8FromPath(png), 0}
-                                       : platform::moveFileReplacing(utf8FromPath(pending), utf8FromPath(png));
+                                       : platform::moveFileDurably(utf8FromPath(pending), utf8FromPath(png));
   if (moved.ok()) return std::nullopt;
   const std::string cannot =
       "cannot move " + utf8FromPath(pending) + " to " + utf8FromPath(png) + ": " + platform::failureReason(moved);

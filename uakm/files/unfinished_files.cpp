@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/disk_flush.h"
+#include "platform/system_error.h"
 #include "uakm/files/whole_file_output.h"
 #include "uakm/utilities/name_bytes.h"
 #include "uakm/utilities/utf8_path.h"
@@ -41,6 +43,7 @@ std::optional<std::string> UnfinishedFiles::open() {
   errno = 0;
   file_.open(path_, std::ios::binary | std::ios::app);
   if (!file_) return shown_ + ": cannot be written: " + lastError();
+  platform::flushFolderToDisk(utf8FromPath(path_.parent_path()));
   return std::nullopt;
 }
 
@@ -55,6 +58,10 @@ std::optional<std::string> UnfinishedFiles::add(const std::vector<std::string>& 
   file_.write(lines.data(), static_cast<std::streamsize>(lines.size()));
   file_.flush();
   if (!file_) return shown_ + ": cannot be written: " + lastError();
+  // The files it names may reach the disk before the run's last flush; a
+  // power cut must find them listed.
+  const platform::IoStatus flushed = platform::flushFileToDisk(utf8FromPath(path_));
+  if (!flushed.ok()) return shown_ + ": cannot be written: " + platform::failureReason(flushed);
   return std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <system_error>
 
-#include "platform/file_system.h"
+#include "platform/disk_flush.h"
 #include "platform/system_error.h"
 #include "uakm/utilities/injected_failure.h"
 #include "uakm/utilities/utf8_path.h"
@@ -49,12 +49,18 @@ struct BesideOutcome {
   bool keptExisting = false;  // without `replace`, a target appeared while the file was written
 };
 
-BesideOutcome writeBesideAndMove(const fs::path& target, std::span<const std::uint8_t> bytes, bool replace) {
+enum class Flush { beforeMove, later };
+
+BesideOutcome writeBesideAndMove(const fs::path& target, std::span<const std::uint8_t> bytes, bool replace,
+                                 Flush flush = Flush::beforeMove) {
   PartialFile partial(target);
   if (std::optional<std::string> failure = writeBytes(partial.path(), bytes)) return {std::move(failure)};
   throwIfInjectedHere("partial-written");
   if (!replace && somethingAt(target)) return {std::nullopt, true};
-  const platform::IoStatus moved = platform::moveFileReplacing(utf8FromPath(partial.path()), utf8FromPath(target));
+  const std::string from = utf8FromPath(partial.path());
+  const std::string to = utf8FromPath(target);
+  const platform::IoStatus moved =
+      flush == Flush::later ? platform::moveFileFlushingLater(from, to) : platform::moveFileDurably(from, to);
   if (!moved.ok()) return {"the finished file cannot take its place: " + platform::failureReason(moved)};
   partial.moved();
   return {};
@@ -94,6 +100,10 @@ std::optional<std::string> writeWholeFile(const fs::path& target, std::span<cons
 
 std::optional<std::string> replaceWholeFile(const fs::path& target, std::span<const std::uint8_t> bytes) {
   return writeBesideAndMove(target, bytes, true).failure;
+}
+
+std::optional<std::string> replaceWholeFileFlushingLater(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  return writeBesideAndMove(target, bytes, true, Flush::later).failure;
 }
 
 }  // namespace uakm

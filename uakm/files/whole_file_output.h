@@ -3,7 +3,9 @@
 // target's place only when complete. A failure (a full disk, say), or an
 // exception on the way, leaves the target as it was and nothing else; a run
 // killed on the way can leave only the new file, whose name ends in
-// ".uakm-partial-" and a number.
+// ".uakm-partial-" and a number. The bytes reach the disk before the new
+// file takes the target's name (see platform/disk_flush.h), so a power cut
+// after that leaves the whole file, not an empty one.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,12 @@ std::optional<std::string> writeWholeFile(const std::filesystem::path& target, s
 // As writeWholeFile with `replace`, but makes no folders: the error of a
 // missing folder is the caller's to answer. Returns the reason alone.
 std::optional<std::string> replaceWholeFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+
+// As replaceWholeFile, for one of many files of a run: the flush of its bytes
+// may be left to one platform::flushFileSystemOf() of its folder, which must
+// come before anything that names the file is in place.
+std::optional<std::string> replaceWholeFileFlushingLater(const std::filesystem::path& target,
+                                                         std::span<const std::uint8_t> bytes);
 
 // A path beside `target`, its name followed by ".uakm-partial-" and a number,
 // that no file has now: for a draft that must not overwrite a user's file.
