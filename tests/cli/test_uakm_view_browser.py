@@ -3,6 +3,7 @@ on a game-like folder and on the folder unpack made of it."""
 import hashlib
 import json
 import struct
+from pathlib import Path
 
 import pytest
 
@@ -282,3 +283,71 @@ def test_a_game_folder_is_unpacked_beside_with_the_choices_made(browser, game):
     record = manifest_picture(unpacked, "GAME/" + path + ".raw")
     assert (record["width"], record["height"]) == (60, 40)
     assert folder_digest(game) == before
+
+
+SAMPLE_PALETTE = (Path(__file__).resolve().parents[2] / "samples" / "sample.pal").read_bytes()
+
+
+def widened(palette):
+    """A 6-bit VGA palette's colours as 8-bit ones, as every command reads it."""
+    return bytes((value * 255 + 31) // 63 for value in palette)
+
+
+@pytest.fixture
+def coloured_game(tmp_path):
+    """The game with the sample palette beside its pictures, and another
+    nearer to the one in sub/pics."""
+    folder = tmp_path / "GAME"
+    put_game(folder)
+    (folder / "pics" / "sample.pal").write_bytes(SAMPLE_PALETTE)
+    (folder / "sub" / "pics" / "title.pal").write_bytes(bytes(63 - value for value in SAMPLE_PALETTE))
+    return folder
+
+
+def png_pixels(path):
+    image = Image.open(path).convert("RGB")
+    return image.width, image.height, list(image.getdata())
+
+
+def test_a_game_folder_is_drawn_in_the_palettes_unpack_finds(browser, run, coloured_game, tmp_path):
+    result = run("uakm", "unpack", "--pictures", "-C", tmp_path / "out", "GAME", cwd=tmp_path)
+    assert result.status == 0, result.stderr
+    viewer = start_viewer(coloured_game)
+    try:
+        load_page(browser, viewer)
+        draw_every_card(browser)
+        for path, _, _ in PICTURES + [("sub/pics/title.dbe", None, None)]:
+            picture = manifest_picture(tmp_path / "out", "GAME/" + path + ".raw")
+            where = picture["paletteSource"]["where"].replace("\\", "/")
+            card = browser.find_element(By.CSS_SELECTOR, f"#grid .card[data-key='{path}#0']")
+            # Pixel for pixel what unpack wrote, in the palette the card names.
+            assert canvas_pixels(browser, card_canvas(browser, path + "#0")) == \
+                png_pixels(tmp_path / "out" / picture["file"]), path
+            assert card.get_attribute("data-palette").replace("\\", "/") == where
+            assert card.find_element(By.CSS_SELECTOR, ".palette-name").text.replace("\\", "/") == where
+        assert {manifest_picture(tmp_path / "out", "GAME/" + path + ".raw")["paletteSource"]["where"]
+                .replace("\\", "/") for path in ("pics/screen00.dbe", "sub/pics/title.dbe")} == \
+            {"GAME/pics/sample.pal", "GAME/sub/pics/title.pal"}
+        browser.execute_script("document.getElementById('grid').scrollTop = 0")
+        save_screenshot(browser, "viewer-grid-colours.png")
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
+
+
+def test_a_found_palette_opens_as_its_256_colours(browser, coloured_game):
+    viewer = start_viewer(coloured_game)
+    try:
+        load_page(browser, viewer)
+        open_the_tree(browser)
+        assert "sample.pal palette" in browser.find_element(By.ID, "tree").text
+        (line,) = [leaf for leaf in browser.find_elements(By.CSS_SELECTOR, "#tree .leaf")
+                   if leaf.text.startswith("sample.pal")]
+        line.click()
+        wait_until(browser, lambda d: d.find_element(By.ID, "picture").get_attribute("data-width") == "16",
+                   "the palette shown")
+        drawn = canvas_pixels(browser, browser.find_element(By.ID, "picture"))
+        assert drawn == expected_pixels(bytes(range(256)), 16, widened(SAMPLE_PALETTE))
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0

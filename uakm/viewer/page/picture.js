@@ -27,6 +27,11 @@ function latin1Text(bytes) {
   return text;
 }
 
+// A palette is shown as its 256 colours, 16 to a row, index 0 top left.
+function swatchIndices() {
+  return Uint8Array.from({ length: 256 }, (unused, index) => index);
+}
+
 export class ItemView {
   // `choices` keeps each item's {width, paletteId}; `palettes` lists the
   // palettes to pick from; `changed(item)` is told of a new choice.
@@ -53,17 +58,18 @@ export class ItemView {
 
   async open(item, bytes) {
     this.item = item;
-    this.bytes = bytes || await itemBytes(item);
+    this.bytes = bytes || (item.swatch ? swatchIndices() : await itemBytes(item));
     if (!this.choices.has(item.key)) {
       this.choices.set(item.key, {
-        width: item.picture ? item.picture.width : Math.max(1, Math.min(320, this.bytes.length)),
-        paletteId: item.picture && item.picture.palette ? 'own' : 'grey',
+        width: item.swatch ? 16 : (item.picture ? item.picture.width : Math.max(1, Math.min(320, this.bytes.length))),
+        paletteId: this.palettes.defaultId(item),
       });
     }
     byId('item-title').textContent = item.title + ' \u2014 ' + this.bytes.length + ' bytes';
     byId('mode').value = item.picture || this.bytes.length === 0 ? 'picture' : byId('mode').value;
     byId('keep').hidden = !item.keep;
-    this.candidates = await this.candidatesOf(item, this.bytes);
+    if (item.swatch) byId('zoom').value = '8';
+    this.candidates = item.swatch ? [] : await this.candidatesOf(item, this.bytes);
     this.fillPalettes();
     this.render();
   }

@@ -10,6 +10,7 @@ import { markSelected, renderTree } from './tree.js';
 const byId = (id) => document.getElementById(id);
 const choices = new Map();
 let outline = null;
+let found = { palettes: [], nearest: {} };
 
 function say(text, isError) {
   const message = byId('message');
@@ -34,6 +35,21 @@ const palettes = {
     const found = this.shared.find((palette) => palette.id === id);
     return found ? found.bytes : this.shared[0].bytes;
   },
+  // Before any choice: the picture's own (as unpacked), else the palette
+  // found nearest to its file (as unpack would give it), else grey.
+  defaultId(item) {
+    if (item && item.picture && item.picture.palette) return 'own';
+    if (item && item.swatch) return 'found:' + item.swatch;
+    const nearest = item && item.foundPalette ? 'found:' + item.foundPalette : '';
+    return this.shared.some((palette) => palette.id === nearest) ? nearest : 'grey';
+  },
+  // What a card says its palette is: a found one by its WHERE.
+  nameOf(id, item) {
+    if (id === 'own') return (item && item.picture && item.picture.paletteSource) || 'as unpacked';
+    if (id.startsWith('found:')) return id.slice('found:'.length);
+    const known = this.shared.find((palette) => palette.id === id);
+    return known ? known.label : 'grey';
+  },
   add(id, label, bytes) {
     this.shared = this.shared.filter((palette) => palette.id !== id);
     this.shared.push({ id, label, bytes });
@@ -42,9 +58,9 @@ const palettes = {
 
 function look(item) {
   const choice = choices.get(item.key);
-  if (choice) return { width: choice.width, palette: palettes.bytesOf(choice.paletteId, item) };
-  const own = item.picture && item.picture.palette ? 'own' : 'grey';
-  return { width: item.picture ? item.picture.width : 320, palette: palettes.bytesOf(own, item) };
+  const id = choice ? choice.paletteId : palettes.defaultId(item);
+  const width = choice ? choice.width : (item.picture ? item.picture.width : 320);
+  return { width, palette: palettes.bytesOf(id, item), paletteName: palettes.nameOf(id, item) };
 }
 
 async function candidatesOf(item, bytes) {
@@ -86,7 +102,7 @@ function paletteRequest(id) {
 }
 
 async function loadPalettesFound() {
-  const found = await getJson('/api/palettes');
+  found = await getJson('/api/palettes');
   for (const palette of found.palettes) {
     palettes.add('found:' + palette.where, 'found: ' + palette.label, paletteFromHex(palette.palette));
   }
@@ -101,7 +117,7 @@ async function loadOutline() {
   status('reading the folder\u2026');
   outline = await getJson('/api/outline');
   forgetBytes();
-  const model = modelOf(outline);
+  const model = modelOf(outline, found);
   document.title = 'uakm view: ' + outline.name;
   byId('folder-name').textContent = outline.name;
   byId('folder-kind').textContent = outline.kind === 'unpacked' ? 'unpacked folder' : 'game folder';
@@ -135,7 +151,7 @@ async function keep() {
 
 async function unpackBeside() {
   const chosen = [];
-  for (const item of modelOf(outline).pictures) {
+  for (const item of modelOf(outline, found).pictures) {
     const choice = choices.get(item.key);
     if (!choice) continue;
     chosen.push({ ...pathFields('path', item.source), width: choice.width, palette: paletteRequest(choice.paletteId) });
