@@ -11,6 +11,7 @@ from test_murkle import sample_raw
 from uakm_fixtures import compress, dbe, game_folder, put
 from viewer_browser import (By, canvas_pixels, card_canvas, console_errors, draw_every_card, expected_pixels,
                             load_page, save_screenshot, start_browser, stop_browser, wait_until)
+from selenium.webdriver.support.select import Select  # noqa: E402
 from viewer_server import start_viewer
 
 Image = pytest.importorskip("PIL.Image", reason="Pillow (python3-pil) reads the pictures back")
@@ -348,6 +349,41 @@ def test_a_found_palette_opens_as_its_256_colours(browser, coloured_game):
                    "the palette shown")
         drawn = canvas_pixels(browser, browser.find_element(By.ID, "picture"))
         assert drawn == expected_pixels(bytes(range(256)), 16, widened(SAMPLE_PALETTE))
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
+
+
+def choose(browser, select_id, value):
+    Select(browser.find_element(By.ID, select_id)).select_by_value(value)
+
+
+def wait_for_card_palettes(browser, paths, name):
+    def named(driver):
+        return all(driver.find_element(By.CSS_SELECTOR, f"#grid .card[data-key='{path}#0']")
+                   .get_attribute("data-palette").replace("\\", "/") == name for path in paths)
+    wait_until(browser, named, f"the cards drawn in {name}")
+
+
+def test_a_palette_chosen_for_a_folder_redraws_every_picture_under_it(browser, coloured_game):
+    viewer = start_viewer(coloured_game)
+    in_pics = [path for path, _, _ in PICTURES]
+    try:
+        load_page(browser, viewer)
+        draw_every_card(browser)
+        open_card(browser, in_pics[0] + "#0")
+        choose(browser, "palette-scope", "in:")
+        choose(browser, "palette", "grey")
+        wait_for_card_palettes(browser, in_pics + ["sub/pics/title.dbe"], "grey")
+        # Then only the pictures in pics/ take the palette found in sub/pics.
+        choose(browser, "palette-scope", "in:pics")
+        choose(browser, "palette", "found:GAME/sub/pics/title.pal")
+        wait_for_card_palettes(browser, in_pics, "GAME/sub/pics/title.pal")
+        wait_for_card_palettes(browser, ["sub/pics/title.dbe"], "grey")
+        inverted = widened(bytes(63 - value for value in SAMPLE_PALETTE))
+        for path, width, height in PICTURES:
+            drawn = canvas_pixels(browser, card_canvas(browser, path + "#0"))
+            assert drawn == expected_pixels(picture_raw(width, height), width, inverted), path
         assert console_errors(browser) == []
     finally:
         assert viewer.stop() == 0

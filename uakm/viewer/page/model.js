@@ -63,7 +63,7 @@ function gameEntries(outline, found) {
     } else if (file.members.length === 1 && file.format !== 'entry' && file.format !== 'ap') {
       const member = file.members[0];
       entry.item = { key: file.path + '#0', title: file.path, source: { ...fileSource(file.path, file.pathBytes), member: 0 },
-        picture: member.picture || null, foundPalette };
+        picture: member.picture || null, foundPalette, place: file.path, archive: false };
       entry.note += ', ' + member.size + ' bytes';
       if (member.damaged) entry.damaged = 'damaged';
       if (member.picture) pictures.push(entry.item);
@@ -74,7 +74,7 @@ function gameEntries(outline, found) {
       for (const member of file.members) {
         const item = { key: file.path + '#' + member.index, title: file.path + ' \u203a ' + memberLabel(member),
           source: { ...fileSource(file.path, file.pathBytes), member: member.index }, picture: member.picture || null,
-          foundPalette };
+          foundPalette, place: file.path, archive: true };
         entry.children.push({ label: memberLabel(member), note: member.size + ' bytes' + (member.compressed ? ', compressed' : ''),
           damaged: member.damaged ? 'damaged' : '', item });
         if (member.picture) pictures.push(item);
@@ -99,7 +99,7 @@ function unpackedEntries(outline) {
       if (member.picture.state === 'edited') changed = true;
       const item = { key: member.file, title: input.path + ' (' + member.file + ')',
         source: fileSource(member.file, member.fileBytes), picture: member.picture,
-        keep: fileSource(member.picture.file, member.picture.fileBytes) };
+        keep: fileSource(member.picture.file, member.picture.fileBytes), place: input.path, archive: false };
       byFile.set(member.picture.file, { state: member.picture.state, input: input.path, item });
       byFile.get(member.file).item = item;
       pictures.push(item);
@@ -115,6 +115,26 @@ function unpackedEntries(outline) {
     return entry;
   });
   return { entries, pictures, changes };
+}
+
+// The folders (and the archive) a picture lies in, nearest first, each a
+// scope a palette can be chosen for: {label, prefix}; "" is the whole folder.
+export function scopesOf(item, folderName) {
+  if (!item || item.place === undefined) return [];
+  const scopes = item.archive ? [{ label: 'all in ' + item.place, prefix: item.place }] : [];
+  let path = item.place;
+  for (let cut = path.lastIndexOf('/'); cut > 0; cut = path.lastIndexOf('/')) {
+    path = path.slice(0, cut);
+    scopes.push({ label: 'all in ' + path + '/', prefix: path });
+  }
+  scopes.push({ label: 'all in ' + folderName, prefix: '' });
+  return scopes;
+}
+
+// Whether a picture lies in a scope's folder or archive.
+export function inScope(item, prefix) {
+  return item.place !== undefined &&
+    (prefix === '' || item.place === prefix || item.place.startsWith(prefix + '/'));
 }
 
 export function modelOf(outline, found) {

@@ -34,9 +34,13 @@ function swatchIndices() {
 
 export class ItemView {
   // `choices` keeps each item's {width, paletteId}; `palettes` lists the
-  // palettes to pick from; `changed(item)` is told of a new choice.
-  constructor({ choices, palettes, changed, candidatesOf }) {
+  // palettes to pick from; `changed(item)` is told of a new choice;
+  // `scopesOf(item)` gives the folders and archive around it, and
+  // `choseForScope(prefix, id)` is told of a palette chosen for one of them.
+  constructor({ choices, palettes, changed, candidatesOf, scopesOf, choseForScope }) {
     this.choices = choices;
+    this.scopesOf = scopesOf;
+    this.choseForScope = choseForScope;
     this.palettes = palettes;
     this.changed = changed;
     this.candidatesOf = candidatesOf;
@@ -79,6 +83,18 @@ export class ItemView {
     select.replaceChildren();
     for (const palette of this.palettes.list(this.item)) select.add(new Option(palette.label, palette.id));
     select.value = this.choice().paletteId;
+    const scope = byId('palette-scope');
+    const chosen = scope.value;
+    scope.replaceChildren(new Option('this picture', 'one'));
+    for (const { label, prefix } of this.scopesOf(this.item)) scope.add(new Option(label, 'in:' + prefix));
+    scope.value = [...scope.options].some((option) => option.value === chosen) ? chosen : 'one';
+  }
+
+  // The folder or archive a palette chosen now applies to; none for this
+  // picture alone.
+  scope() {
+    const value = byId('palette-scope').value;
+    return value.startsWith('in:') ? value.slice('in:'.length) : null;
   }
 
   setWidth(width) {
@@ -93,6 +109,8 @@ export class ItemView {
     byId('palette').value = id;
     this.renderPicture();
     this.changed(this.item);
+    const scope = this.scope();
+    if (scope !== null) this.choseForScope(scope, id);
   }
 
   // Up: the next candidate wider than now; down: the next narrower.

@@ -3,13 +3,14 @@
 import { forgetBytes, getJson, post, sourceQuery } from './api.js';
 import { greyPalette, paletteFromHex } from './drawing.js';
 import { Grid } from './grid.js';
-import { modelOf } from './model.js';
+import { inScope, modelOf, scopesOf } from './model.js';
 import { fallbackCandidates, ItemView } from './picture.js';
 import { markSelected, renderTree } from './tree.js';
 
 const byId = (id) => document.getElementById(id);
 const choices = new Map();
 let outline = null;
+let model = { entries: [], pictures: [], changes: [] };
 let found = { palettes: [], nearest: {} };
 
 function say(text, isError) {
@@ -72,7 +73,21 @@ async function candidatesOf(item, bytes) {
 }
 
 const grid = new Grid(byId('grid'), look, (item) => openItem(item));
-const view = new ItemView({ choices, palettes, changed: (item) => grid.redraw(item.key), candidatesOf });
+// A palette chosen for a folder or archive: every picture under it takes
+// it, each keeping its own width.
+function choosePaletteFor(prefix, id) {
+  for (const item of model.pictures) {
+    if (!inScope(item, prefix)) continue;
+    const choice = choices.get(item.key) || { width: look(item).width, paletteId: id };
+    // A picture's own palette means nothing for another picture.
+    choice.paletteId = id === 'own' ? palettes.defaultId(item) : id;
+    choices.set(item.key, choice);
+    grid.redraw(item.key);
+  }
+}
+
+const view = new ItemView({ choices, palettes, changed: (item) => grid.redraw(item.key), candidatesOf,
+  scopesOf: (item) => scopesOf(item, outline ? outline.name : ''), choseForScope: choosePaletteFor });
 
 function showTab(which) {
   byId('grid').hidden = which !== 'grid';
@@ -117,7 +132,7 @@ async function loadOutline() {
   status('reading the folder\u2026');
   outline = await getJson('/api/outline');
   forgetBytes();
-  const model = modelOf(outline, found);
+  model = modelOf(outline, found);
   document.title = 'uakm view: ' + outline.name;
   byId('folder-name').textContent = outline.name;
   byId('folder-kind').textContent = outline.kind === 'unpacked' ? 'unpacked folder' : 'game folder';
