@@ -387,3 +387,31 @@ def test_a_palette_chosen_for_a_folder_redraws_every_picture_under_it(browser, c
         assert console_errors(browser) == []
     finally:
         assert viewer.stop() == 0
+
+
+def test_keep_with_a_folder_chosen_lays_out_every_picture_under_it(browser, run, game, unpacked, tmp_path):
+    before_title = manifest_picture(unpacked, "GAME/sub/pics/title.dbe.raw")
+    viewer = start_viewer(unpacked)
+    try:
+        load_page(browser, viewer)
+        draw_every_card(browser)
+        open_card(browser, "GAME/" + PICTURES[0][0] + ".raw")
+        choose(browser, "palette-scope", "in:GAME/pics")
+        choose(browser, "palette", "grey")
+        browser.find_element(By.ID, "keep").click()
+        wait_until(browser, lambda d: "laid out again" in d.find_element(By.ID, "message").text, "Keep answered")
+        assert browser.find_element(By.ID, "message").text == \
+            f"{len(PICTURES)} of {len(PICTURES)} pictures laid out again"
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
+    for path, width, height in PICTURES:
+        record = manifest_picture(unpacked, "GAME/" + path + ".raw")
+        assert record["paletteSource"]["kind"] == "grey", path
+        assert png_pixels(unpacked / record["file"]) == expected_pixels(picture_raw(width, height), width, GREY)
+    # Outside the folder chosen, nothing changed.
+    assert manifest_picture(unpacked, "GAME/sub/pics/title.dbe.raw") == before_title
+    result = run("uakm", "pack", "-C", tmp_path / "packed", "out", cwd=tmp_path)
+    assert result.status == 0, result.stderr
+    assert folder_digest(tmp_path / "packed" / "GAME") == {
+        path: digest for path, digest in folder_digest(game).items() if path != "notes.txt"}

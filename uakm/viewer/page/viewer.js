@@ -145,9 +145,30 @@ async function loadOutline() {
   return model;
 }
 
+// Keep with a folder chosen for the palette: every picture under it in
+// that palette, through one change of the manifest; widths stay as kept.
+async function keepForScope(item, prefix) {
+  const choice = choices.get(item.key);
+  const under = model.pictures.filter((picture) => picture.keep && inScope(picture, prefix));
+  say('keeping the palette for ' + under.length + ' pictures\u2026');
+  try {
+    const kept = await post('/api/keep-palette', {
+      pictures: under.map((picture) => pathFields('picture', picture.keep)), palette: paletteRequest(choice.paletteId),
+    });
+    for (const picture of under) choices.delete(picture.key);
+    const model = await loadOutline();
+    const again = model.pictures.find((picture) => picture.key === item.key);
+    if (again) await openItem(again);
+    say([kept.message, ...kept.refusals].join('; '), kept.refusals.length > 0);
+  } catch (error) {
+    say(error.message, true);
+  }
+}
+
 async function keep() {
   const item = view.item;
   const choice = choices.get(item.key);
+  if (view.scope() !== null) return keepForScope(item, view.scope());
   say('keeping\u2026');
   try {
     const kept = await post('/api/keep', {
