@@ -50,7 +50,8 @@ nlohmann::json PaletteChoices::findIn(const ViewedFolder& folder) {
   std::vector<std::string> wheres;
   nlohmann::json nearest = nlohmann::json::object();
   for (const auto& [path, where] : inFolder.nearest) {
-    if (std::ranges::find(found, where, &FoundPalette::where) != found.end()) nearest[path] = where;
+    const bool shown = staysInFolder(folder.canonical, pathFromUtf8(folder.given) / pathFromUtf8(path)).has_value();
+    if (shown && std::ranges::find(found, where, &FoundPalette::where) != found.end()) nearest[path] = where;
   }
   const std::lock_guard lock(mutex_);
   for (FoundPalette& palette : found) {
