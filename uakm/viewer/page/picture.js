@@ -69,7 +69,7 @@ export class ItemView {
         paletteId: this.palettes.defaultId(item),
       });
     }
-    byId('item-title').textContent = item.title + ' \u2014 ' + this.bytes.length + ' bytes';
+    byId('item-title').textContent = item.title + ' \u2014 ' + (item.swatch ? '256 colours, index 0 top left' : this.bytes.length + ' bytes');
     byId('mode').value = item.picture || this.bytes.length === 0 ? 'picture' : byId('mode').value;
     byId('keep').hidden = !item.keep;
     if (item.swatch) byId('zoom').value = '8';
