@@ -2,6 +2,7 @@
 on a game-like folder and on the folder unpack made of it."""
 import hashlib
 import json
+import random
 import struct
 from pathlib import Path
 
@@ -415,3 +416,28 @@ def test_keep_with_a_folder_chosen_lays_out_every_picture_under_it(browser, run,
     assert result.status == 0, result.stderr
     assert folder_digest(tmp_path / "packed" / "GAME") == {
         path: digest for path, digest in folder_digest(game).items() if path != "notes.txt"}
+
+
+def test_a_palette_inside_a_file_is_named_by_its_offset_and_opens(browser, tmp_path):
+    folder = tmp_path / "GAME"
+    put_game(folder)
+    noise = random.Random(1)
+    (folder / "pics" / "X.DAT").write_bytes(bytes(noise.randrange(256) for _ in range(1024)) + SAMPLE_PALETTE +
+                                            bytes(noise.randrange(256) for _ in range(500)))
+    viewer = start_viewer(folder)
+    try:
+        load_page(browser, viewer)
+        draw_every_card(browser)
+        card = browser.find_element(By.CSS_SELECTOR, f"#grid .card[data-key='{PICTURES[0][0]}#0']")
+        assert card.get_attribute("data-palette").replace("\\", "/") == "GAME/pics/X.DAT@1024"
+        open_the_tree(browser)
+        (line,) = [leaf for leaf in browser.find_elements(By.CSS_SELECTOR, "#tree .leaf")
+                   if leaf.text.startswith("palette @1024")]
+        line.click()
+        wait_until(browser, lambda d: d.find_element(By.ID, "picture").get_attribute("data-width") == "16",
+                   "the palette shown")
+        drawn = canvas_pixels(browser, browser.find_element(By.ID, "picture"))
+        assert drawn == expected_pixels(bytes(range(256)), 16, widened(SAMPLE_PALETTE))
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
