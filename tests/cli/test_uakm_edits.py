@@ -246,3 +246,20 @@ def test_after_an_interrupted_unpack_each_refusal_gives_the_command_that_finishe
     result, out = pack(run, unpacked, "--force")
     assert result.status == 0
     assert packed_file(unpacked, out, "PIC.DBE") == FILES["PIC.DBE"]
+
+
+def test_several_pictures_are_changed_by_one_write_of_the_manifest(run, workdir, monkeypatch):
+    """Stopped right after the manifest is written: every picture given has
+    its change recorded and its new PNG waiting, not the first alone."""
+    unpacked = unpack_pictures(run, workdir, {"PIC.DBE": dbe(RAW), "OTHER.DBE": dbe(RAW[::-1])})
+    pngs = [picture_file(unpacked, name) for name in ("PIC.DBE", "OTHER.DBE")]
+    monkeypatch.setenv("UAKM_INJECTED_FAILURE", "picture-manifest-written")
+    assert run("uakm", "picture", "--width", "50", *pngs).status == 2
+    inputs = json.loads((unpacked.folder / MANIFEST).read_text(encoding="utf-8"))["inputs"]
+    assert sorted(e["members"][0]["picture"]["width"] for e in inputs if e["path"].endswith(".DBE")) == [50, 50]
+    assert [png.with_name(png.name + PENDING).exists() for png in pngs] == [True, True]
+    monkeypatch.delenv("UAKM_INJECTED_FAILURE")
+    # The next uakm picture finishes both changes.
+    assert run("uakm", "picture", "--palette", "grey", *pngs).status == 0
+    assert [Image.open(png).size[0] for png in pngs] == [50, 50]
+    assert not any(png.with_name(png.name + PENDING).exists() for png in pngs)

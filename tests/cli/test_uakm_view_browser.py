@@ -2,7 +2,9 @@
 on a game-like folder and on the folder unpack made of it."""
 import hashlib
 import json
+import random
 import struct
+from pathlib import Path
 
 import pytest
 
@@ -10,6 +12,7 @@ from test_murkle import sample_raw
 from uakm_fixtures import compress, dbe, game_folder, put
 from viewer_browser import (By, canvas_pixels, card_canvas, console_errors, draw_every_card, expected_pixels,
                             load_page, save_screenshot, start_browser, stop_browser, wait_until)
+from selenium.webdriver.support.select import Select  # noqa: E402
 from viewer_server import start_viewer
 
 Image = pytest.importorskip("PIL.Image", reason="Pillow (python3-pil) reads the pictures back")
@@ -282,3 +285,159 @@ def test_a_game_folder_is_unpacked_beside_with_the_choices_made(browser, game):
     record = manifest_picture(unpacked, "GAME/" + path + ".raw")
     assert (record["width"], record["height"]) == (60, 40)
     assert folder_digest(game) == before
+
+
+SAMPLE_PALETTE = (Path(__file__).resolve().parents[2] / "samples" / "sample.pal").read_bytes()
+
+
+def widened(palette):
+    """A 6-bit VGA palette's colours as 8-bit ones, as every command reads it."""
+    return bytes((value * 255 + 31) // 63 for value in palette)
+
+
+@pytest.fixture
+def coloured_game(tmp_path):
+    """The game with the sample palette beside its pictures, and another
+    nearer to the one in sub/pics."""
+    folder = tmp_path / "GAME"
+    put_game(folder)
+    (folder / "pics" / "sample.pal").write_bytes(SAMPLE_PALETTE)
+    (folder / "sub" / "pics" / "title.pal").write_bytes(bytes(63 - value for value in SAMPLE_PALETTE))
+    return folder
+
+
+def png_pixels(path):
+    image = Image.open(path).convert("RGB")
+    return image.width, image.height, list(image.getdata())
+
+
+def test_a_game_folder_is_drawn_in_the_palettes_unpack_finds(browser, run, coloured_game, tmp_path):
+    result = run("uakm", "unpack", "--pictures", "-C", tmp_path / "out", "GAME", cwd=tmp_path)
+    assert result.status == 0, result.stderr
+    viewer = start_viewer(coloured_game)
+    try:
+        load_page(browser, viewer)
+        draw_every_card(browser)
+        for path, _, _ in PICTURES + [("sub/pics/title.dbe", None, None)]:
+            picture = manifest_picture(tmp_path / "out", "GAME/" + path + ".raw")
+            where = picture["paletteSource"]["where"].replace("\\", "/")
+            card = browser.find_element(By.CSS_SELECTOR, f"#grid .card[data-key='{path}#0']")
+            # Pixel for pixel what unpack wrote, in the palette the card names.
+            assert canvas_pixels(browser, card_canvas(browser, path + "#0")) == \
+                png_pixels(tmp_path / "out" / picture["file"]), path
+            assert card.get_attribute("data-palette").replace("\\", "/") == where
+            assert card.find_element(By.CSS_SELECTOR, ".palette-name").text.replace("\\", "/") == where
+        assert {manifest_picture(tmp_path / "out", "GAME/" + path + ".raw")["paletteSource"]["where"]
+                .replace("\\", "/") for path in ("pics/screen00.dbe", "sub/pics/title.dbe")} == \
+            {"GAME/pics/sample.pal", "GAME/sub/pics/title.pal"}
+        browser.execute_script("document.getElementById('grid').scrollTop = 0")
+        save_screenshot(browser, "viewer-grid-colours.png")
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
+
+
+def test_a_found_palette_opens_as_its_256_colours(browser, coloured_game):
+    viewer = start_viewer(coloured_game)
+    try:
+        load_page(browser, viewer)
+        open_the_tree(browser)
+        assert "sample.pal palette" in browser.find_element(By.ID, "tree").text
+        (line,) = [leaf for leaf in browser.find_elements(By.CSS_SELECTOR, "#tree .leaf")
+                   if leaf.text.startswith("sample.pal")]
+        line.click()
+        wait_until(browser, lambda d: d.find_element(By.ID, "picture").get_attribute("data-width") == "16",
+                   "the palette shown")
+        drawn = canvas_pixels(browser, browser.find_element(By.ID, "picture"))
+        assert drawn == expected_pixels(bytes(range(256)), 16, widened(SAMPLE_PALETTE))
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
+
+
+def choose(browser, select_id, value):
+    Select(browser.find_element(By.ID, select_id)).select_by_value(value)
+
+
+def wait_for_card_palettes(browser, paths, name):
+    def named(driver):
+        return all(driver.find_element(By.CSS_SELECTOR, f"#grid .card[data-key='{path}#0']")
+                   .get_attribute("data-palette").replace("\\", "/") == name for path in paths)
+    wait_until(browser, named, f"the cards drawn in {name}")
+
+
+def test_a_palette_chosen_for_a_folder_redraws_every_picture_under_it(browser, coloured_game):
+    viewer = start_viewer(coloured_game)
+    in_pics = [path for path, _, _ in PICTURES]
+    try:
+        load_page(browser, viewer)
+        draw_every_card(browser)
+        open_card(browser, in_pics[0] + "#0")
+        choose(browser, "palette-scope", "in:")
+        choose(browser, "palette", "grey")
+        wait_for_card_palettes(browser, in_pics + ["sub/pics/title.dbe"], "grey")
+        # Then only the pictures in pics/ take the palette found in sub/pics.
+        choose(browser, "palette-scope", "in:pics")
+        choose(browser, "palette", "found:GAME/sub/pics/title.pal")
+        wait_for_card_palettes(browser, in_pics, "GAME/sub/pics/title.pal")
+        wait_for_card_palettes(browser, ["sub/pics/title.dbe"], "grey")
+        inverted = widened(bytes(63 - value for value in SAMPLE_PALETTE))
+        for path, width, height in PICTURES:
+            drawn = canvas_pixels(browser, card_canvas(browser, path + "#0"))
+            assert drawn == expected_pixels(picture_raw(width, height), width, inverted), path
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
+
+
+def test_keep_with_a_folder_chosen_lays_out_every_picture_under_it(browser, run, game, unpacked, tmp_path):
+    before_title = manifest_picture(unpacked, "GAME/sub/pics/title.dbe.raw")
+    viewer = start_viewer(unpacked)
+    try:
+        load_page(browser, viewer)
+        draw_every_card(browser)
+        open_card(browser, "GAME/" + PICTURES[0][0] + ".raw")
+        choose(browser, "palette-scope", "in:GAME/pics")
+        choose(browser, "palette", "grey")
+        browser.find_element(By.ID, "keep").click()
+        wait_until(browser, lambda d: "laid out again" in d.find_element(By.ID, "message").text, "Keep answered")
+        assert browser.find_element(By.ID, "message").text == \
+            f"{len(PICTURES)} of {len(PICTURES)} pictures laid out again"
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
+    for path, width, height in PICTURES:
+        record = manifest_picture(unpacked, "GAME/" + path + ".raw")
+        assert record["paletteSource"]["kind"] == "grey", path
+        assert png_pixels(unpacked / record["file"]) == expected_pixels(picture_raw(width, height), width, GREY)
+    # Outside the folder chosen, nothing changed.
+    assert manifest_picture(unpacked, "GAME/sub/pics/title.dbe.raw") == before_title
+    result = run("uakm", "pack", "-C", tmp_path / "packed", "out", cwd=tmp_path)
+    assert result.status == 0, result.stderr
+    assert folder_digest(tmp_path / "packed" / "GAME") == {
+        path: digest for path, digest in folder_digest(game).items() if path != "notes.txt"}
+
+
+def test_a_palette_inside_a_file_is_named_by_its_offset_and_opens(browser, tmp_path):
+    folder = tmp_path / "GAME"
+    put_game(folder)
+    noise = random.Random(1)
+    (folder / "pics" / "X.DAT").write_bytes(bytes(noise.randrange(256) for _ in range(1024)) + SAMPLE_PALETTE +
+                                            bytes(noise.randrange(256) for _ in range(500)))
+    viewer = start_viewer(folder)
+    try:
+        load_page(browser, viewer)
+        draw_every_card(browser)
+        card = browser.find_element(By.CSS_SELECTOR, f"#grid .card[data-key='{PICTURES[0][0]}#0']")
+        assert card.get_attribute("data-palette").replace("\\", "/") == "GAME/pics/X.DAT@1024"
+        open_the_tree(browser)
+        (line,) = [leaf for leaf in browser.find_elements(By.CSS_SELECTOR, "#tree .leaf")
+                   if leaf.text.startswith("palette @1024")]
+        line.click()
+        wait_until(browser, lambda d: d.find_element(By.ID, "picture").get_attribute("data-width") == "16",
+                   "the palette shown")
+        drawn = canvas_pixels(browser, browser.find_element(By.ID, "picture"))
+        assert drawn == expected_pixels(bytes(range(256)), 16, widened(SAMPLE_PALETTE))
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0

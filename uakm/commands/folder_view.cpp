@@ -74,6 +74,7 @@ nlohmann::json pictureJson(const fs::path& folder, const PictureRecord& record, 
   nlohmann::json json = pictureSizeJson(record.size);
   json["file"] = record.file;
   json["palette"] = pictures::paletteToHex(record.palette);
+  if (record.paletteSource) json["paletteSource"] = paletteSourceText(*record.paletteSource);
   json["state"] = stateText(folder, record.file, shown, [&] { return checkPicture(folder, record, unfinished); });
   return json;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "uakm/console/console_output.h"
 #include "uakm/files/file_state.h"
@@ -45,18 +46,30 @@ std::optional<std::string> whyNotAPicture(const std::string& given) {
 
 int runPicture(const PictureOptions& options) {
   bool allChanged = true;
+  std::vector<std::optional<std::string>> refusals;
+  std::vector<fs::path> pngs;
   for (const std::string& png : options.pngs) {
-    if (const auto why = whyNotAPicture(png)) {
+    refusals.push_back(whyNotAPicture(png));
+    if (!refusals.back()) pngs.push_back(pathFromUtf8(png));
+  }
+  std::vector<PictureChange> changes;
+  if (options.keepEdit) {
+    for (const fs::path& png : pngs) changes.push_back(keepEarlierLayout(png));
+  } else {
+    changes = changePictures(pngs, options.choice);
+  }
+  auto change = changes.begin();
+  for (const std::optional<std::string>& why : refusals) {
+    if (why) {
       console().err(*why);
       allChanged = false;
       continue;
     }
-    const PictureChange change = options.keepEdit ? keepEarlierLayout(pathFromUtf8(png))
-                                                  : changePicture(pathFromUtf8(png), options.choice);
-    if (change.changed) {
-      console().out(change.message);
+    const PictureChange& done = *change++;
+    if (done.changed) {
+      console().out(done.message);
     } else {
-      console().err(change.message);
+      console().err(done.message);
       allChanged = false;
     }
   }

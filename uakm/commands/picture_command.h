@@ -1,5 +1,5 @@
-// uakm picture: one picture of an unpacked folder laid out again with its
-// own width or palette, each PNG given in turn.
+// uakm picture: pictures of an unpacked folder laid out again with their
+// own width or palette; the PNGs that share a manifest change it once.
 #pragma once
 
 #include <string>

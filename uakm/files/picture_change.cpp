@@ -1,5 +1,6 @@
 #include "uakm/files/picture_change.h"
 
+#include <map>
 #include <system_error>
 
 #include "platform/disk_flush.h"
@@ -189,18 +190,12 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// The new PNG waits beside the old one; the manifest that records it (and
-// the record it replaces) is the moment of change; then the PNG takes its
-// place. A failure on the way leaves the old pair: the manifest read is put
-// back when the move fails. Killed after the manifest, the new PNG waits,
-// and file_state.h takes it for the picture while the old one is in place.
-std::optional<std::string> writePair(const fs::path& folder, Prepared& prepared) {
+// The new PNG written beside the old one, its record set to replace the old.
+std::optional<std::string> writeWaiting(const fs::path& folder, Prepared& prepared) {
   PictureRecord& record = *prepared.preview.record;
-  const RecordPlace& place = *prepared.place;
-  PictureRecord replaced = *place.read.picture;
+  PictureRecord replaced = *prepared.place->read.picture;
   replaced.replaces = nullptr;
   record.replaces = std::make_shared<const PictureRecord>(std::move(replaced));
-  const fs::path png = folder / pathFromUtf8(record.file);
   const fs::path pending = pendingOf(folder, record.file);
   std::optional<std::string> failure;
   if (isFailureInjectedAt("picture-new")) failure = "injected failure";
@@ -210,25 +205,50 @@ std::optional<std::string> writePair(const fs::path& folder, Prepared& prepared)
     return "cannot write " + utf8FromPath(pending) + ": " + *failure;
   }
   throwIfInjectedHere("picture-new-written");
+  return std::nullopt;
+}
+
+void recordIn(Manifest& manifest, const RecordPlace& place, const PictureRecord& record) {
   ManifestEntry entry = place.entry;
   entry.json["members"][place.member]["picture"] = pictureRecordToJson(record);
-  prepared.manifest->put(entry);
-  if (const auto written = writeManifest(folder, bytesOf(prepared.manifest->serialise()))) {
-    removeFile(pending);
-    return written;
-  }
-  throwIfInjectedHere("picture-manifest-written");
+  manifest.put(entry);
+}
+
+// The waiting PNG takes the old one's place; none, or why not.
+std::optional<std::string> putInPlace(const fs::path& folder, const PictureRecord& record) {
+  const fs::path png = folder / pathFromUtf8(record.file);
+  const fs::path pending = pendingOf(folder, record.file);
   const platform::IoStatus moved = isFailureInjectedAt("picture-move")
                                        ? platform::IoStatus{platform::kAccessDenied, utf8FromPath(png), 0}
                                        : platform::moveFileDurably(utf8FromPath(pending), utf8FromPath(png));
   if (moved.ok()) return std::nullopt;
-  const std::string cannot =
-      "cannot move " + utf8FromPath(pending) + " to " + utf8FromPath(png) + ": " + platform::failureReason(moved);
-  if (writeManifest(folder, prepared.manifestText)) {
-    return cannot + "; the change waits in " + utf8FromPath(pending) + ", and the next uakm picture of it finishes it";
+  return "cannot move " + utf8FromPath(pending) + " to " + utf8FromPath(png) + ": " + platform::failureReason(moved);
+}
+
+std::string stillWaiting(const fs::path& folder, const PictureRecord& record) {
+  return "; the change waits in " + utf8FromPath(pendingOf(folder, record.file)) +
+         ", and the next uakm picture of it finishes it";
+}
+
+// The new PNG waits beside the old one; the manifest that records it (and
+// the record it replaces) is the moment of change; then the PNG takes its
+// place. A failure on the way leaves the old pair: the manifest read is put
+// back when the move fails. Killed after the manifest, the new PNG waits,
+// and file_state.h takes it for the picture while the old one is in place.
+std::optional<std::string> writePair(const fs::path& folder, Prepared& prepared) {
+  if (auto failure = writeWaiting(folder, prepared)) return failure;
+  const PictureRecord& record = *prepared.preview.record;
+  recordIn(*prepared.manifest, *prepared.place, record);
+  if (const auto written = writeManifest(folder, bytesOf(prepared.manifest->serialise()))) {
+    removeFile(pendingOf(folder, record.file));
+    return written;
   }
-  removeFile(pending);
-  return cannot + "; the picture is left as it was";
+  throwIfInjectedHere("picture-manifest-written");
+  const std::optional<std::string> cannot = putInPlace(folder, record);
+  if (!cannot) return std::nullopt;
+  if (writeManifest(folder, prepared.manifestText)) return *cannot + stillWaiting(folder, record);
+  removeFile(pendingOf(folder, record.file));
+  return *cannot + "; the picture is left as it was";
 }
 
 std::string describe(const PictureRecord& record) {
@@ -245,6 +265,63 @@ PictureChange change(const fs::path& folder, const std::string& pictureFile, con
   if (!prepared.preview.png) return {false, prepared.preview.message, {}};
   if (const auto failure = writePair(folder, prepared)) return {false, shown + ": " + *failure, {}};
   return {true, shown + ": " + describe(*prepared.preview.record), prepared.preview.record};
+}
+
+// As writePair for many pictures, with one manifest change for them all.
+// A move that fails after it leaves that picture's change waiting, as a
+// change cut short does: the others have taken their place already.
+void writePairs(const fs::path& folder, std::vector<Prepared>& prepared, std::vector<PictureChange>& changes,
+                const std::vector<std::string>& shown) {
+  std::vector<std::size_t> waiting;
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    if (!prepared[i].preview.png) continue;
+    if (const auto failure = writeWaiting(folder, prepared[i])) {
+      changes[i] = {false, shown[i] + ": " + *failure, {}};
+    } else {
+      waiting.push_back(i);
+    }
+  }
+  if (waiting.empty()) return;
+  // Under the lock the manifest is as every picture's preparation read it.
+  Manifest& manifest = *prepared[waiting.front()].manifest;
+  for (const std::size_t i : waiting) {
+    const std::optional<RecordPlace> place = findRecord(manifest, prepared[i].preview.record->file);
+    if (place) recordIn(manifest, *place, *prepared[i].preview.record);
+  }
+  const std::optional<std::string> failure = writeManifest(folder, bytesOf(manifest.serialise()));
+  if (failure) {
+    for (const std::size_t i : waiting) {
+      removeFile(pendingOf(folder, prepared[i].preview.record->file));
+      changes[i] = {false, shown[i] + ": " + *failure, {}};
+    }
+    return;
+  }
+  throwIfInjectedHere("picture-manifest-written");
+  for (const std::size_t i : waiting) {
+    const PictureRecord& record = *prepared[i].preview.record;
+    if (const auto cannot = putInPlace(folder, record)) {
+      changes[i] = {false, shown[i] + ": " + *cannot + stillWaiting(folder, record), {}};
+    } else {
+      changes[i] = {true, shown[i] + ": " + describe(record), record};
+    }
+  }
+}
+
+std::vector<PictureChange> changeAll(const fs::path& folder, const std::vector<std::string>& pictureFiles,
+                                     const PictureChoice& choice, const std::vector<std::string>& shown) {
+  std::vector<PictureChange> changes(pictureFiles.size());
+  const OutputLock lock = lockOutputFolder(folder, utf8FromPath(folder));
+  if (lock.refusal) {
+    for (std::size_t i = 0; i < changes.size(); ++i) changes[i] = {false, shown[i] + ": " + *lock.refusal, {}};
+    return changes;
+  }
+  std::vector<Prepared> prepared;
+  for (std::size_t i = 0; i < pictureFiles.size(); ++i) {
+    prepared.push_back(prepare(folder, pictureFiles[i], choice, shown[i], true));
+    if (!prepared.back().preview.png) changes[i] = {false, prepared.back().preview.message, {}};
+  }
+  writePairs(folder, prepared, changes, shown);
+  return changes;
 }
 
 // The record a cut-short change replaced is put back, and the new PNG that
@@ -301,6 +378,41 @@ PictureChange changePicture(const fs::path& png, const PictureChoice& choice) {
 PictureChange changePicture(const fs::path& manifestFolder, const std::string& pictureFile,
                             const PictureChoice& choice) {
   return change(manifestFolder, pictureFile, choice, utf8FromPath(manifestFolder / pathFromUtf8(pictureFile)));
+}
+
+std::vector<PictureChange> changePictures(const fs::path& manifestFolder, const std::vector<std::string>& pictureFiles,
+                                          const PictureChoice& choice) {
+  std::vector<std::string> shown;
+  for (const std::string& file : pictureFiles) shown.push_back(utf8FromPath(manifestFolder / pathFromUtf8(file)));
+  return changeAll(manifestFolder, pictureFiles, choice, shown);
+}
+
+std::vector<PictureChange> changePictures(const std::vector<fs::path>& pngs, const PictureChoice& choice) {
+  std::vector<PictureChange> changes(pngs.size());
+  std::map<fs::path, std::vector<std::size_t>> byFolder;
+  for (std::size_t i = 0; i < pngs.size(); ++i) {
+    if (const std::optional<fs::path> folder = manifestFolderOf(pngs[i])) {
+      byFolder[*folder].push_back(i);
+    } else {
+      changes[i] = {false, utf8FromPath(pngs[i]) + ": no " + std::string(kManifestName) + " in the folders above it", {}};
+    }
+  }
+  for (const auto& [folder, indices] : byFolder) {
+    std::vector<std::string> files;
+    std::vector<std::string> shown;
+    for (const std::size_t i : indices) {
+      std::error_code error;
+      files.push_back(genericUtf8FromPath(fs::absolute(pngs[i], error).lexically_relative(folder)));
+      shown.push_back(utf8FromPath(pngs[i]));
+    }
+    if (indices.size() == 1) {
+      changes[indices.front()] = change(folder, files.front(), choice, shown.front());
+      continue;
+    }
+    std::vector<PictureChange> changed = changeAll(folder, files, choice, shown);
+    for (std::size_t k = 0; k < indices.size(); ++k) changes[indices[k]] = std::move(changed[k]);
+  }
+  return changes;
 }
 
 PictureChange keepEarlierLayout(const fs::path& png) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "uakm/core/layout.h"
 #include "uakm/files/file_state.h"
@@ -49,6 +50,19 @@ PictureChange changePicture(const std::filesystem::path& png, const PictureChoic
 // `manifestFolder`, "/" between components, as the record names it).
 PictureChange changePicture(const std::filesystem::path& manifestFolder, const std::string& pictureFile,
                             const PictureChoice& choice);
+
+// The pictures recorded as `pictureFiles`, each laid out again with the one
+// choice, under one lock and with one change of the manifest for them all:
+// every new PNG waits beside its old one, the manifest records them all,
+// then each takes its place. A picture refused is left as it was; the
+// others change. One PictureChange for each, in their order.
+std::vector<PictureChange> changePictures(const std::filesystem::path& manifestFolder,
+                                          const std::vector<std::string>& pictureFiles, const PictureChoice& choice);
+
+// The pictures whose PNGs are at `pngs`, as changePicture each, with one
+// change of the manifest for those that share one: what `uakm picture`
+// does with several PNGs.
+std::vector<PictureChange> changePictures(const std::vector<std::filesystem::path>& pngs, const PictureChoice& choice);
 
 // After a change of the picture at `png` was cut short and its new PNG
 // waits beside it (see file_state.h): the record goes back to the layout

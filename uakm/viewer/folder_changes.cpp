@@ -1,5 +1,6 @@
 #include "uakm/viewer/folder_changes.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -105,6 +106,35 @@ ChangeAnswer keepPicture(const fs::path& folder, const nlohmann::json& request, 
   const PictureChange change = changePicture(folder, *picture, *choice);
   if (!change.changed) return refused(409, change.message);
   return {200, {{"message", change.message}}};
+}
+
+ChangeAnswer keepPalette(const fs::path& folder, const nlohmann::json& request, const PaletteChoices& palettes) {
+  if (!isUnpackedFolder(folder)) {
+    return refused(409, "a game folder is never written into: unpack it beside itself first");
+  }
+  if (!request.contains("pictures") || !request["pictures"].is_array() || request["pictures"].empty()) {
+    return refused(400, "no \"pictures\"");
+  }
+  std::string why;
+  if (!request.contains("palette")) return refused(400, "no palette to keep");
+  const std::optional<PictureChoice> choice = pictureChoiceOf({{"palette", request["palette"]}}, palettes, why);
+  if (!choice) return refused(400, why);
+  if (!choice->palette) return refused(400, "each picture has its own palette already: choose another to keep");
+  std::vector<std::string> files;
+  for (const nlohmann::json& item : request["pictures"]) {
+    const std::optional<std::string> picture = checkedPathField(item, "picture", why);
+    if (!picture) return refused(400, why);
+    if (!resolveInFolder(folder, *picture)) return refused(404, "no such picture in the folder: " + *picture);
+    if (std::ranges::find(files, *picture) == files.end()) files.push_back(*picture);
+  }
+  nlohmann::json refusals = nlohmann::json::array();
+  for (const PictureChange& change : changePictures(folder, files, *choice)) {
+    if (!change.changed) refusals.push_back(change.message);
+  }
+  const std::size_t kept = files.size() - refusals.size();
+  if (kept == 0) return {409, {{"error", refusals.front()}, {"refusals", std::move(refusals)}}};
+  return {200, {{"message", std::to_string(kept) + " of " + std::to_string(files.size()) + " pictures laid out again"},
+                {"refusals", std::move(refusals)}}};
 }
 
 ChangeAnswer unpackBeside(ViewedFolder& viewed, const nlohmann::json& request, const PaletteChoices& palettes) {

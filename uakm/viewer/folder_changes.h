@@ -1,5 +1,6 @@
-// The two requests that write: Keep, which lays one picture of an unpacked
-// folder out again through the same operation as `uakm picture`, and
+// The requests that write: Keep, which lays one picture of an unpacked
+// folder out again through the same operation as `uakm picture`, or all
+// the pictures of a folder in one palette, and
 // unpacking a game folder beside itself with the choices made in the page.
 // Nothing is ever written into a game folder.
 #pragma once
@@ -20,6 +21,13 @@ struct ChangeAnswer {
 // {"picture": its PNG as the manifest names it (or "pictureBytes": its
 // bytes as hex), "width"?, "palette"?}
 ChangeAnswer keepPicture(const std::filesystem::path& folder, const nlohmann::json& request,
+                         const PaletteChoices& palettes);
+
+// {"pictures": [{"picture"} (or "pictureBytes")], "palette"}: the palette
+// for all of them, laid out again with one change of the manifest; answers
+// {"message", "refusals": [why each picture refused was]}, or {"error"}
+// when none could be.
+ChangeAnswer keepPalette(const std::filesystem::path& folder, const nlohmann::json& request,
                          const PaletteChoices& palettes);
 
 // {"choices": [{"path" (or "pathBytes"): a DBE file's path in the folder,

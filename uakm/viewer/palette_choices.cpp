@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "uakm/commands/folder_palettes.h"
 #include "uakm/files/palette_loading.h"
 #include "uakm/files/safe_name.h"
 #include "uakm/utilities/utf8_path.h"
@@ -29,16 +30,33 @@ nlohmann::json paletteJson(const FoundPalette& found) {
   return {{"where", found.where}, {"label", found.where}, {"palette", pictures::paletteToHex(found.colours)}};
 }
 
+// Where the page's tree shows it: its file's path in the folder, and the
+// member and offset inside that file when it is not all of it.
+void addPlace(nlohmann::json& json, const FoundPalette& found, const FolderPalettes& palettes) {
+  const auto path = palettes.pathInFolder.find(found.relativePath);
+  if (path == palettes.pathInFolder.end()) return;
+  json["path"] = path->second;
+  if (!found.member.empty()) json["member"] = found.member;
+  if (found.offset) json["offset"] = *found.offset;
+}
+
 }  // namespace
 
 nlohmann::json PaletteChoices::findIn(const ViewedFolder& folder) {
-  std::vector<FoundPalette> found = searchPalettes({folder.given}).palettes;
+  FolderPalettes inFolder = folderPalettes(folder.given);
+  std::vector<FoundPalette> found = std::move(inFolder.found);
   std::erase_if(found, [&folder](const FoundPalette& palette) { return !liesInFolder(palette, folder); });
   nlohmann::json palettes = nlohmann::json::array();
   std::vector<std::string> wheres;
+  nlohmann::json nearest = nlohmann::json::object();
+  for (const auto& [path, where] : inFolder.nearest) {
+    const bool shown = staysInFolder(folder.canonical, pathFromUtf8(folder.given) / pathFromUtf8(path)).has_value();
+    if (shown && std::ranges::find(found, where, &FoundPalette::where) != found.end()) nearest[path] = where;
+  }
   const std::lock_guard lock(mutex_);
   for (FoundPalette& palette : found) {
     palettes.push_back(paletteJson(palette));
+    addPlace(palettes.back(), palette, inFolder);
     wheres.push_back(palette.where);
     const auto known = std::ranges::find(offered_, palette.where, &FoundPalette::where);
     if (known == offered_.end()) {
@@ -50,7 +68,7 @@ nlohmann::json PaletteChoices::findIn(const ViewedFolder& folder) {
   for (const FoundPalette& earlier : offered_) {
     if (std::ranges::find(wheres, earlier.where) == wheres.end()) palettes.push_back(paletteJson(earlier));
   }
-  return {{"palettes", std::move(palettes)}};
+  return {{"palettes", std::move(palettes)}, {"nearest", std::move(nearest)}};
 }
 
 PaletteChoices::Picked PaletteChoices::addPicked(const std::string& name, std::span<const std::uint8_t> bytes) {

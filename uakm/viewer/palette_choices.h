@@ -32,10 +32,14 @@ struct ViewedFolder {
 
 class PaletteChoices {
  public:
-  // {"palettes": [{"where", "label", "palette"}]}: those found in `folder`,
+  // {"palettes": [{"where", "label", "palette", "path", "member",
+  // "offset"}], "nearest": {PATH: WHERE}}: those found in `folder`,
   // searched again on each call as the folder may have changed, then those
   // offered before and found no more (the game's, after unpacking beside
   // it). A palette reached through a link out of the folder is not offered.
+  // "path" is the found palette's file in the folder ("member" and "offset"
+  // only when it is not all of it); "nearest" names, for each file of the
+  // folder, the palette unpack would draw its pictures in.
   nlohmann::json findIn(const ViewedFolder& folder);
 
   struct Picked {

@@ -153,7 +153,7 @@ Handling ViewerApp::post(const RequestTarget& target, const Request& request) {
   if (target.route == "/api/palette-file") {
     return later([this, target, body = request.body()] { return paletteFile(target, body); });
   }
-  if (target.route == "/api/keep" || target.route == "/api/unpack") {
+  if (target.route == "/api/keep" || target.route == "/api/keep-palette" || target.route == "/api/unpack") {
     return later([this, target, body = request.body()] { return change(target, body); });
   }
   return now(errorResponse(404, "no such request"));
@@ -221,8 +221,9 @@ Answer ViewerApp::change(const RequestTarget& target, const std::string& body) {
   if (request.is_discarded() || !request.is_object()) return errorResponse(400, "not a JSON object");
   const std::lock_guard changing(changing_);
   ViewedFolder viewed = folder();
-  const ChangeAnswer answer = target.route == "/api/keep" ? keepPicture(viewed.canonical, request, palettes_)
-                                                          : unpackBeside(viewed, request, palettes_);
+  const ChangeAnswer answer = target.route == "/api/keep"           ? keepPicture(viewed.canonical, request, palettes_)
+                              : target.route == "/api/keep-palette" ? keepPalette(viewed.canonical, request, palettes_)
+                                                                    : unpackBeside(viewed, request, palettes_);
   {
     const std::lock_guard lock(mutex_);
     folder_ = viewed;

@@ -7,7 +7,7 @@ import { drawIndices } from './drawing.js';
 window.uakmTimings = window.uakmTimings || {};
 
 export class Grid {
-  // `look(item)` gives {width, palette} as chosen so far; `open(item)` shows it large.
+  // `look(item)` gives {width, palette, paletteName} as chosen so far; `open(item)` shows it large.
   constructor(container, look, open) {
     this.container = container;
     this.look = look;
@@ -34,10 +34,12 @@ export class Grid {
       label.className = 'label';
       label.textContent = item.title;
       label.title = item.title;
-      card.append(frame, label);
+      const paletteName = document.createElement('div');
+      paletteName.className = 'palette-name';
+      card.append(frame, label, paletteName);
       card.addEventListener('click', () => this.open(item));
       this.container.append(card);
-      this.cards.set(item.key, { item, card, canvas });
+      this.cards.set(item.key, { item, card, canvas, paletteName });
       this.observer.observe(card);
     }
     if (!items.length) this.container.textContent = 'No pictures in this folder.';
@@ -61,8 +63,11 @@ export class Grid {
     if (!shown) return;
     try {
       const bytes = await itemBytes(shown.item);
-      const { width, palette } = this.look(shown.item);
+      const { width, palette, paletteName } = this.look(shown.item);
       drawIndices(shown.canvas, bytes, width, palette);
+      shown.paletteName.textContent = paletteName;
+      shown.paletteName.title = 'palette ' + paletteName;
+      shown.card.dataset.palette = paletteName;
       shown.card.dataset.drawn = 'true';
       shown.card.dataset.width = String(width);
     } catch (error) {

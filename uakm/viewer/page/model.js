@@ -13,11 +13,49 @@ function fileSource(path, pathBytes) {
   return pathBytes ? { path, pathBytes } : { path };
 }
 
-function gameEntries(outline) {
+// A found palette, opened as its 256 colours.
+function swatchItem(palette) {
+  return { key: 'palette:' + palette.where, title: 'palette ' + palette.where, swatch: palette.where, picture: null };
+}
+
+// The found palettes of a file: the file itself when it is one, else a line
+// for each beside its members.
+function addPalettes(entry, palettes) {
+  for (const palette of palettes) {
+    if (palette.member === undefined && palette.offset === undefined && !entry.children.length) {
+      entry.note = 'palette';
+      entry.item = swatchItem(palette);
+      continue;
+    }
+    if (!entry.children.length) {
+      entry.children.push({ label: '(the whole file)', note: entry.note, item: entry.item });
+    }
+    const inside = (palette.member !== undefined ? ':' + palette.member : '') +
+      (palette.offset !== undefined ? '@' + palette.offset : '');
+    entry.children.push({ label: 'palette ' + inside, note: 'palette', item: swatchItem(palette) });
+  }
+}
+
+function palettesByPath(found) {
+  const byPath = new Map();
+  for (const palette of found.palettes || []) {
+    if (palette.path === undefined) continue;
+    if (!byPath.has(palette.path)) byPath.set(palette.path, []);
+    byPath.get(palette.path).push(palette);
+  }
+  return byPath;
+}
+
+// `found` is what the server found of palettes: each picture is drawn at
+// first in the one it names nearest to its file.
+function gameEntries(outline, found) {
   const entries = [];
   const pictures = [];
+  const nearest = found.nearest || {};
+  const palettesOf = palettesByPath(found);
   for (const file of outline.files) {
     const entry = { path: file.path, note: file.format || 'not recognised', children: [] };
+    const foundPalette = nearest[file.path];
     if (file.error) entry.note = file.error;
     if (file.problems && file.problems.length) entry.damaged = file.problems.length + ' problem(s)';
     if (!file.members) {
@@ -25,7 +63,7 @@ function gameEntries(outline) {
     } else if (file.members.length === 1 && file.format !== 'entry' && file.format !== 'ap') {
       const member = file.members[0];
       entry.item = { key: file.path + '#0', title: file.path, source: { ...fileSource(file.path, file.pathBytes), member: 0 },
-        picture: member.picture || null };
+        picture: member.picture || null, foundPalette, place: file.path, archive: false };
       entry.note += ', ' + member.size + ' bytes';
       if (member.damaged) entry.damaged = 'damaged';
       if (member.picture) pictures.push(entry.item);
@@ -35,12 +73,14 @@ function gameEntries(outline) {
         item: { key: file.path, title: file.path, source: fileSource(file.path, file.pathBytes), picture: null } });
       for (const member of file.members) {
         const item = { key: file.path + '#' + member.index, title: file.path + ' \u203a ' + memberLabel(member),
-          source: { ...fileSource(file.path, file.pathBytes), member: member.index }, picture: member.picture || null };
+          source: { ...fileSource(file.path, file.pathBytes), member: member.index }, picture: member.picture || null,
+          foundPalette, place: file.path, archive: true };
         entry.children.push({ label: memberLabel(member), note: member.size + ' bytes' + (member.compressed ? ', compressed' : ''),
           damaged: member.damaged ? 'damaged' : '', item });
         if (member.picture) pictures.push(item);
       }
     }
+    if (palettesOf.has(file.path)) addPalettes(entry, palettesOf.get(file.path));
     entries.push(entry);
   }
   return { entries, pictures, changes: [] };
@@ -59,7 +99,7 @@ function unpackedEntries(outline) {
       if (member.picture.state === 'edited') changed = true;
       const item = { key: member.file, title: input.path + ' (' + member.file + ')',
         source: fileSource(member.file, member.fileBytes), picture: member.picture,
-        keep: fileSource(member.picture.file, member.picture.fileBytes) };
+        keep: fileSource(member.picture.file, member.picture.fileBytes), place: input.path, archive: false };
       byFile.set(member.picture.file, { state: member.picture.state, input: input.path, item });
       byFile.get(member.file).item = item;
       pictures.push(item);
@@ -77,6 +117,26 @@ function unpackedEntries(outline) {
   return { entries, pictures, changes };
 }
 
-export function modelOf(outline) {
-  return outline.kind === 'unpacked' ? unpackedEntries(outline) : gameEntries(outline);
+// The folders (and the archive) a picture lies in, nearest first, each a
+// scope a palette can be chosen for: {label, prefix}; "" is the whole folder.
+export function scopesOf(item, folderName) {
+  if (!item || item.place === undefined) return [];
+  const scopes = item.archive ? [{ label: 'all in ' + item.place, prefix: item.place }] : [];
+  let path = item.place;
+  for (let cut = path.lastIndexOf('/'); cut > 0; cut = path.lastIndexOf('/')) {
+    path = path.slice(0, cut);
+    scopes.push({ label: 'all in ' + path + '/', prefix: path });
+  }
+  scopes.push({ label: 'all in ' + folderName, prefix: '' });
+  return scopes;
+}
+
+// Whether a picture lies in a scope's folder or archive.
+export function inScope(item, prefix) {
+  return item.place !== undefined &&
+    (prefix === '' || item.place === prefix || item.place.startsWith(prefix + '/'));
+}
+
+export function modelOf(outline, found) {
+  return outline.kind === 'unpacked' ? unpackedEntries(outline) : gameEntries(outline, found || {});
 }

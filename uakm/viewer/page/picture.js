@@ -27,11 +27,20 @@ function latin1Text(bytes) {
   return text;
 }
 
+// A palette is shown as its 256 colours, 16 to a row, index 0 top left.
+function swatchIndices() {
+  return Uint8Array.from({ length: 256 }, (unused, index) => index);
+}
+
 export class ItemView {
   // `choices` keeps each item's {width, paletteId}; `palettes` lists the
-  // palettes to pick from; `changed(item)` is told of a new choice.
-  constructor({ choices, palettes, changed, candidatesOf }) {
+  // palettes to pick from; `changed(item)` is told of a new choice;
+  // `scopesOf(item)` gives the folders and archive around it, and
+  // `choseForScope(prefix, id)` is told of a palette chosen for one of them.
+  constructor({ choices, palettes, changed, candidatesOf, scopesOf, choseForScope }) {
     this.choices = choices;
+    this.scopesOf = scopesOf;
+    this.choseForScope = choseForScope;
     this.palettes = palettes;
     this.changed = changed;
     this.candidatesOf = candidatesOf;
@@ -53,17 +62,18 @@ export class ItemView {
 
   async open(item, bytes) {
     this.item = item;
-    this.bytes = bytes || await itemBytes(item);
+    this.bytes = bytes || (item.swatch ? swatchIndices() : await itemBytes(item));
     if (!this.choices.has(item.key)) {
       this.choices.set(item.key, {
-        width: item.picture ? item.picture.width : Math.max(1, Math.min(320, this.bytes.length)),
-        paletteId: item.picture && item.picture.palette ? 'own' : 'grey',
+        width: item.swatch ? 16 : (item.picture ? item.picture.width : Math.max(1, Math.min(320, this.bytes.length))),
+        paletteId: this.palettes.defaultId(item),
       });
     }
-    byId('item-title').textContent = item.title + ' \u2014 ' + this.bytes.length + ' bytes';
+    byId('item-title').textContent = item.title + ' \u2014 ' + (item.swatch ? '256 colours, index 0 top left' : this.bytes.length + ' bytes');
     byId('mode').value = item.picture || this.bytes.length === 0 ? 'picture' : byId('mode').value;
     byId('keep').hidden = !item.keep;
-    this.candidates = await this.candidatesOf(item, this.bytes);
+    if (item.swatch) byId('zoom').value = '8';
+    this.candidates = item.swatch ? [] : await this.candidatesOf(item, this.bytes);
     this.fillPalettes();
     this.render();
   }
@@ -73,6 +83,18 @@ export class ItemView {
     select.replaceChildren();
     for (const palette of this.palettes.list(this.item)) select.add(new Option(palette.label, palette.id));
     select.value = this.choice().paletteId;
+    const scope = byId('palette-scope');
+    const chosen = scope.value;
+    scope.replaceChildren(new Option('this picture', 'one'));
+    for (const { label, prefix } of this.scopesOf(this.item)) scope.add(new Option(label, 'in:' + prefix));
+    scope.value = [...scope.options].some((option) => option.value === chosen) ? chosen : 'one';
+  }
+
+  // The folder or archive a palette chosen now applies to; none for this
+  // picture alone.
+  scope() {
+    const value = byId('palette-scope').value;
+    return value.startsWith('in:') ? value.slice('in:'.length) : null;
   }
 
   setWidth(width) {
@@ -87,6 +109,8 @@ export class ItemView {
     byId('palette').value = id;
     this.renderPicture();
     this.changed(this.item);
+    const scope = this.scope();
+    if (scope !== null) this.choseForScope(scope, id);
   }
 
   // Up: the next candidate wider than now; down: the next narrower.

@@ -3,13 +3,15 @@
 import { forgetBytes, getJson, post, sourceQuery } from './api.js';
 import { greyPalette, paletteFromHex } from './drawing.js';
 import { Grid } from './grid.js';
-import { modelOf } from './model.js';
+import { inScope, modelOf, scopesOf } from './model.js';
 import { fallbackCandidates, ItemView } from './picture.js';
 import { markSelected, renderTree } from './tree.js';
 
 const byId = (id) => document.getElementById(id);
 const choices = new Map();
 let outline = null;
+let model = { entries: [], pictures: [], changes: [] };
+let found = { palettes: [], nearest: {} };
 
 function say(text, isError) {
   const message = byId('message');
@@ -34,6 +36,21 @@ const palettes = {
     const found = this.shared.find((palette) => palette.id === id);
     return found ? found.bytes : this.shared[0].bytes;
   },
+  // Before any choice: the picture's own (as unpacked), else the palette
+  // found nearest to its file (as unpack would give it), else grey.
+  defaultId(item) {
+    if (item && item.picture && item.picture.palette) return 'own';
+    if (item && item.swatch) return 'found:' + item.swatch;
+    const nearest = item && item.foundPalette ? 'found:' + item.foundPalette : '';
+    return this.shared.some((palette) => palette.id === nearest) ? nearest : 'grey';
+  },
+  // What a card says its palette is: a found one by its WHERE.
+  nameOf(id, item) {
+    if (id === 'own') return (item && item.picture && item.picture.paletteSource) || 'as unpacked';
+    if (id.startsWith('found:')) return id.slice('found:'.length);
+    const known = this.shared.find((palette) => palette.id === id);
+    return known ? known.label : 'grey';
+  },
   add(id, label, bytes) {
     this.shared = this.shared.filter((palette) => palette.id !== id);
     this.shared.push({ id, label, bytes });
@@ -42,9 +59,9 @@ const palettes = {
 
 function look(item) {
   const choice = choices.get(item.key);
-  if (choice) return { width: choice.width, palette: palettes.bytesOf(choice.paletteId, item) };
-  const own = item.picture && item.picture.palette ? 'own' : 'grey';
-  return { width: item.picture ? item.picture.width : 320, palette: palettes.bytesOf(own, item) };
+  const id = choice ? choice.paletteId : palettes.defaultId(item);
+  const width = choice ? choice.width : (item.picture ? item.picture.width : 320);
+  return { width, palette: palettes.bytesOf(id, item), paletteName: palettes.nameOf(id, item) };
 }
 
 async function candidatesOf(item, bytes) {
@@ -56,7 +73,21 @@ async function candidatesOf(item, bytes) {
 }
 
 const grid = new Grid(byId('grid'), look, (item) => openItem(item));
-const view = new ItemView({ choices, palettes, changed: (item) => grid.redraw(item.key), candidatesOf });
+// A palette chosen for a folder or archive: every picture under it takes
+// it, each keeping its own width.
+function choosePaletteFor(prefix, id) {
+  for (const item of model.pictures) {
+    if (!inScope(item, prefix)) continue;
+    const choice = choices.get(item.key) || { width: look(item).width, paletteId: id };
+    // A picture's own palette means nothing for another picture.
+    choice.paletteId = id === 'own' ? palettes.defaultId(item) : id;
+    choices.set(item.key, choice);
+    grid.redraw(item.key);
+  }
+}
+
+const view = new ItemView({ choices, palettes, changed: (item) => grid.redraw(item.key), candidatesOf,
+  scopesOf: (item) => scopesOf(item, outline ? outline.name : ''), choseForScope: choosePaletteFor });
 
 function showTab(which) {
   byId('grid').hidden = which !== 'grid';
@@ -86,7 +117,7 @@ function paletteRequest(id) {
 }
 
 async function loadPalettesFound() {
-  const found = await getJson('/api/palettes');
+  found = await getJson('/api/palettes');
   for (const palette of found.palettes) {
     palettes.add('found:' + palette.where, 'found: ' + palette.label, paletteFromHex(palette.palette));
   }
@@ -101,7 +132,7 @@ async function loadOutline() {
   status('reading the folder\u2026');
   outline = await getJson('/api/outline');
   forgetBytes();
-  const model = modelOf(outline);
+  model = modelOf(outline, found);
   document.title = 'uakm view: ' + outline.name;
   byId('folder-name').textContent = outline.name;
   byId('folder-kind').textContent = outline.kind === 'unpacked' ? 'unpacked folder' : 'game folder';
@@ -114,9 +145,30 @@ async function loadOutline() {
   return model;
 }
 
+// Keep with a folder chosen for the palette: every picture under it in
+// that palette, through one change of the manifest; widths stay as kept.
+async function keepForScope(item, prefix) {
+  const choice = choices.get(item.key);
+  const under = model.pictures.filter((picture) => picture.keep && inScope(picture, prefix));
+  say('keeping the palette for ' + under.length + ' pictures\u2026');
+  try {
+    const kept = await post('/api/keep-palette', {
+      pictures: under.map((picture) => pathFields('picture', picture.keep)), palette: paletteRequest(choice.paletteId),
+    });
+    for (const picture of under) choices.delete(picture.key);
+    const model = await loadOutline();
+    const again = model.pictures.find((picture) => picture.key === item.key);
+    if (again) await openItem(again);
+    say([kept.message, ...kept.refusals].join('; '), kept.refusals.length > 0);
+  } catch (error) {
+    say(error.message, true);
+  }
+}
+
 async function keep() {
   const item = view.item;
   const choice = choices.get(item.key);
+  if (view.scope() !== null) return keepForScope(item, view.scope());
   say('keeping\u2026');
   try {
     const kept = await post('/api/keep', {
@@ -135,7 +187,7 @@ async function keep() {
 
 async function unpackBeside() {
   const chosen = [];
-  for (const item of modelOf(outline).pictures) {
+  for (const item of modelOf(outline, found).pictures) {
     const choice = choices.get(item.key);
     if (!choice) continue;
     chosen.push({ ...pathFields('path', item.source), width: choice.width, palette: paletteRequest(choice.paletteId) });
