@@ -247,12 +247,12 @@ def killed_game(workdir):
 
 def packed_back(run, workdir, files, attempt):
     """Packs `out` and checks that what it wrote is the originals and what
-    it refused it named, saying to unpack again."""
+    it refused it named, saying to run the cut-short unpack again."""
     packed = workdir / f"packed{attempt}"
     result = run("uakm", "pack", "-C", packed, "out")
     refusals = result.stderr.decode("utf-8").splitlines()
     for line in refusals:
-        assert "was being written by an unpack that did not finish; unpack again" in line, line
+        assert "was being written by an unpack that did not finish; run the unpack that was cut short again" in line, line
     refused = {line.split(": ")[0] for line in refusals}
     assert result.status == (1 if refused else 0), result.stderr
     for game_file in files:
