@@ -6,9 +6,11 @@ Wine on a loaded machine now and then ends a program before its first line.
 Such a run (it ended within RETRY_SECONDS, printed nothing on either stream
 and failed) is started once more, and so is a run that Wine reports as
 ended by an unhandled exception or page fault (after a page fault Wine's
-debugger may leave status 0: such a run counts as failed all the same).
-Both were seen rarely, on a loaded machine; the crashes came from the
-destructors of thread_local objects, which the Windows build no longer
+debugger may leave status 0: such a run counts as failed all the same), and
+so is a run that failed having printed nothing but Wine's own "wine client
+error" (its connection to the wineserver was cut, as when a wineserver
+quits just as the run starts). All were seen rarely, on a loaded machine;
+the crashes came from the destructors of thread_local objects, which the Windows build no longer
 has. Each retry is added to the file named by
 UAKM_WINE_RETRY_LOG, with the test it belonged to and what Wine said, for
 the leg to show and count (not on standard error, which the tests
@@ -68,6 +70,14 @@ def run(command):
 WINE_CRASH = b"wine: Unhandled "
 
 
+# The client's words when its wineserver went away under it.
+WINE_CLIENT_ERROR = b"wine client error:"
+
+
+def lost_wineserver(done):
+    return done.returncode != 0 and not done.stdout and WINE_CLIENT_ERROR in done.stderr
+
+
 def ended_at_once(done, seconds):
     return done.returncode != 0 and seconds < RETRY_SECONDS and not done.stdout and not done.stderr
 
@@ -79,6 +89,9 @@ def crashed(done):
 def why_retried(done, seconds):
     if crashed(done):
         said = done.stderr[done.stderr.index(WINE_CRASH):].split(b"\n")[0].decode("utf-8", "replace")
+        return f"ended after {seconds:.2f} s with status {done.returncode}: {said}"
+    if lost_wineserver(done):
+        said = done.stderr[done.stderr.index(WINE_CLIENT_ERROR):].split(b"\n")[0].decode("utf-8", "replace")
         return f"ended after {seconds:.2f} s with status {done.returncode}: {said}"
     return f"ended after {seconds:.2f} s with status {done.returncode}, printing nothing"
 
@@ -95,7 +108,7 @@ def note_retry(command, done, seconds):
 def main():
     command = sys.argv[1:]
     done, seconds, passed_on = run(command)
-    if not passed_on and (ended_at_once(done, seconds) or crashed(done)):
+    if not passed_on and (ended_at_once(done, seconds) or crashed(done) or lost_wineserver(done)):
         note_retry(command, done, seconds)
         done, seconds, passed_on = run(command)
     if not passed_on:
