@@ -356,7 +356,14 @@ def test_a_found_palette_opens_as_its_256_colours(browser, coloured_game):
 
 
 def choose(browser, select_id, value):
-    Select(browser.find_element(By.ID, select_id)).select_by_value(value)
+    """Picks the option `value`, whichever separator uakm wrote into it (a
+    found palette's WHERE has the system's own)."""
+    select = Select(browser.find_element(By.ID, select_id))
+    (option,) = [option for option in select.options if option.get_attribute("value").replace("\\", "/") == value]
+    # Clicked, as Select does, rather than found again by a CSS selector, in
+    # which a backslash would be an escape.
+    if not option.is_selected():
+        option.click()
 
 
 def wait_for_card_palettes(browser, paths, name):

@@ -6,6 +6,7 @@ import os
 import pytest
 
 from test_uakm_view_security import ramp_palette, slashed
+from conftest import ON_WINDOWS_BUILD
 from uakm_fixtures import dbe, put
 from viewer_server import start_viewer
 
@@ -61,7 +62,7 @@ def test_a_folder_without_palettes_names_none(workdir):
         assert viewer.stop() == 0
 
 
-@pytest.mark.skipif(os.name == "nt", reason="links need privileges on Windows")
+@pytest.mark.skipif(ON_WINDOWS_BUILD, reason="the links are made on POSIX only")
 def test_a_link_out_of_the_folder_is_named_nowhere(workdir):
     game = workdir / "game"
     make_game(game)
