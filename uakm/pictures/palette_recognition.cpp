@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -178,8 +179,8 @@ struct Candidate {
 void addPalettesOfRun(std::span<const std::uint8_t> run, std::size_t start, std::vector<PaletteAt>& found) {
   // No candidate starts anywhere but at black: without any, the run costs no more.
   static constexpr std::uint8_t kBlack[] = {0, 0, 0};
-  const auto firstBlack = std::ranges::search(run.first(run.size() - kVgaFileSize + 3), kBlack);
-  if (firstBlack.empty()) return;
+  const std::span<const std::uint8_t> starts = run.first(run.size() - kVgaFileSize + 3);
+  if (std::search(starts.begin(), starts.end(), std::begin(kBlack), std::end(kBlack)) == starts.end()) return;
   const RunCandidates candidates(run);
   std::vector<Candidate> accepted;
   for (std::size_t offset = 0; offset < candidates.count(); ++offset) {
