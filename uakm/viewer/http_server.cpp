@@ -15,6 +15,7 @@
 
 #include "platform/heap_trim.h"
 #include "platform/socket_handle.h"
+#include "uakm/utilities/thread_objects.h"
 
 namespace uakm::viewer {
 
@@ -123,8 +124,10 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.expires_never();
     asio::post(server_.workers, [self = shared_from_this(), work = std::move(handling.slowWork)] {
       auto answer = std::make_shared<Answer>(run(work));
-      // What the work built on the way (a whole folder's outline) is not
-      // kept for the server's life.
+      // What the work built on the way (a whole folder's outline, a
+      // worker's code tables) is not kept for the server's life: the pool's
+      // threads end without a chance to release their objects.
+      releaseThreadObjects();
       platform::returnFreedMemory();
       asio::post(self->server_.context, [self, answer] { self->send(std::move(*answer)); });
     });
