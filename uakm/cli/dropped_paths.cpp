@@ -12,7 +12,6 @@
 #include "uakm/console/console_output.h"
 #include "uakm/console/wording.h"
 #include "uakm/manifest/manifest.h"
-#include "uakm/utilities/ascii_text.h"
 #include "uakm/utilities/utf8_path.h"
 
 namespace uakm {
@@ -20,9 +19,6 @@ namespace uakm {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kUnpackedSuffix = ".unpacked";
-constexpr std::string_view kPackedSuffix = ".packed";
 
 // What one drop does with one folder, or with the files of one folder.
 struct DropJob {
@@ -52,13 +48,7 @@ bool holdsManifest(const fs::path& folder) {
 // GAME -> GAME.unpacked; packing, GAME.unpacked -> GAME.packed and any
 // other FOLDER -> FOLDER.packed.
 fs::path besideFolder(const fs::path& folder, bool packing) {
-  std::string name = utf8FromPath(folder.filename());
-  if (name.empty()) return {};
-  if (!packing) return folder.parent_path() / pathFromUtf8(name + std::string(kUnpackedSuffix));
-  if (name.size() > kUnpackedSuffix.size() && lowerAscii(name).ends_with(kUnpackedSuffix)) {
-    name.resize(name.size() - kUnpackedSuffix.size());
-  }
-  return folder.parent_path() / pathFromUtf8(name + std::string(kPackedSuffix));
+  return packing ? packedBeside(folder) : unpackedBeside(folder);
 }
 
 DropJob folderJob(const std::string& argument) {
@@ -77,9 +67,8 @@ fs::path folderHolding(const std::string& file) {
 // folder gains nothing and dropping it later still unpacks it:
 // GAME/A.DBE -> A.DBE.unpacked beside GAME.
 DropJob filesJob(const std::string& firstFile, const fs::path& folder) {
-  const std::string name = utf8FromPath(pathFromUtf8(firstFile).filename());
   fs::path output;
-  if (folder.has_filename()) output = folder.parent_path() / pathFromUtf8(name + std::string(kUnpackedSuffix));
+  if (folder.has_filename()) output = unpackedBeside(folder.parent_path() / pathFromUtf8(firstFile).filename());
   return {DropJob::Kind::unpackFiles, {firstFile}, output, folder};
 }
 

@@ -5,8 +5,7 @@
 #include "uakm/cli/command_options.h"
 #include "uakm/cli/usage_errors.h"
 #include "uakm/commands/commands.h"
-#include "uakm/pictures/picture_size.h"
-#include "uakm/viewer/view_command.h"
+#include "uakm/cli/view_command.h"
 
 namespace uakm {
 
@@ -20,7 +19,7 @@ void addPictureOptions(CLI::App& command, UnpackOptions& options) {
           "--width", [&options](std::uint32_t width) { options.width = width; },
           "Width of every picture, in pixels (implies --pictures; default: the DBE header's, else a guess)")
       ->type_name("N")
-      ->check(numberFrom(1, pictures::kWidestGuess));
+      ->check(numberFrom(1, kWidestPicture));
   command
       .add_option_function<std::string>(
           "--palette", [&options](const std::string& file) { options.paletteFile = file; },
@@ -88,7 +87,7 @@ void addPictureCommand(CLI::App& app, CommandRun& chosen) {
       ->add_option_function<std::uint32_t>(
           "--width", [options](std::uint32_t width) { options->choice.width = width; }, "The picture's width, in pixels")
       ->type_name("N")
-      ->check(numberFrom(1, pictures::kWidestGuess));
+      ->check(numberFrom(1, kWidestPicture));
   command
       ->add_option_function<std::string>(
           "--palette",

@@ -19,4 +19,6 @@ FolderPalettes folderPalettes(const std::string& folder) {
   return palettes;
 }
 
+pictures::PaletteRead paletteFromBytes(std::span<const std::uint8_t> bytes) { return readPaletteBytes(bytes); }
+
 }  // namespace uakm

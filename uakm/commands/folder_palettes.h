@@ -4,10 +4,13 @@
 // follows (the nearest found palette).
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "uakm/files/palette_loading.h"
 #include "uakm/files/palette_search.h"
 
 namespace uakm {
@@ -24,5 +27,8 @@ struct FolderPalettes {
 
 // `folder` as the command line named it (UTF-8): WHERE names start with it.
 FolderPalettes folderPalettes(const std::string& folder);
+
+// Bytes read as `--palette FILE` reads a file: the palette, or why not.
+pictures::PaletteRead paletteFromBytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace uakm

@@ -10,6 +10,7 @@
 #include "uakm/files/input_walk.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
+#include "uakm/manifest/manifest_error.h"
 #include "uakm/manifest/name_fields.h"
 #include "uakm/pictures/picture_size.h"
 #include "uakm/utilities/latin1_text.h"
@@ -137,6 +138,22 @@ nlohmann::json unpackedFolderOutline(const fs::path& folder, const FileFilter& s
                          });
   return withNamesAsText(nlohmann::json{
       {"kind", "unpacked"}, {"name", folderName(folder)}, {"files", std::move(files)}, {"inputs", std::move(inputs)}});
+}
+
+FolderOutline folderOutline(const fs::path& folder, const FileFilter& shown) {
+  try {
+    return {isUnpackedFolder(folder) ? unpackedFolderOutline(folder, shown) : gameFolderOutline(folder, shown), {}};
+  } catch (const ManifestError& error) {
+    return {std::nullopt, error.what()};
+  }
+}
+
+nlohmann::json widthCandidatesJson(std::span<const std::uint8_t> bytes, std::size_t count) {
+  nlohmann::json candidates = nlohmann::json::array();
+  for (const pictures::WidthCandidate& candidate : pictures::widthCandidates(bytes, count)) {
+    candidates.push_back({{"width", candidate.width}, {"score", candidate.score}});
+  }
+  return {{"candidates", std::move(candidates)}};
 }
 
 ViewedBytes viewedBytes(const fs::path& file, std::optional<std::size_t> member) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,19 @@ nlohmann::json gameFolderOutline(const std::filesystem::path& folder, const File
 // waits beside it), as file_state.h decides for pack. Throws ManifestError for a manifest
 // that cannot be read.
 nlohmann::json unpackedFolderOutline(const std::filesystem::path& folder, const FileFilter& shown);
+
+struct FolderOutline {
+  std::optional<nlohmann::json> outline;  // none when refused
+  std::string error;                      // why: a manifest that cannot be read
+};
+
+// The outline that fits `folder`: the unpacked one when it holds the
+// manifest, else the game one.
+FolderOutline folderOutline(const std::filesystem::path& folder, const FileFilter& shown);
+
+// {"candidates": [{"width", "score"}]}: the widths the guess weighs for a
+// picture of these bytes, best first, at most `count`.
+nlohmann::json widthCandidatesJson(std::span<const std::uint8_t> bytes, std::size_t count);
 
 // Where each file under `folder` is, as the outline's walk finds them.
 std::vector<std::filesystem::path> filesUnder(const std::filesystem::path& folder);

@@ -10,6 +10,7 @@
 #include "uakm/files/file_state.h"
 #include "uakm/files/input_reading.h"
 #include "uakm/files/member_reading.h"
+#include "uakm/files/output_naming.h"
 #include "uakm/files/output_lock.h"
 #include "uakm/files/unfinished_files.h"
 #include "uakm/files/whole_file_output.h"
@@ -306,5 +307,11 @@ class Packer {
 }  // namespace
 
 int runPack(const PackOptions& options) { return Packer(options).run(); }
+
+fs::path packedBeside(const fs::path& unpackedFolder) {
+  const std::string name = utf8FromPath(unpackedFolder.filename());
+  if (name.empty()) return {};
+  return unpackedFolder.parent_path() / pathFromUtf8(packedBesideName(name));
+}
 
 }  // namespace uakm

@@ -2,6 +2,7 @@
 // files, many at once.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,9 @@ struct PackOptions {
 
 // The exit status: 0 when every input chosen was packed.
 int runPack(const PackOptions& options);
+
+// Where a folder unpacked beside its game is packed beside it
+// (GAME.unpacked -> GAME.packed); empty for a folder without a name.
+std::filesystem::path packedBeside(const std::filesystem::path& unpackedFolder);
 
 }  // namespace uakm

@@ -6,6 +6,7 @@
 
 #include "uakm/console/console_output.h"
 #include "uakm/files/file_state.h"
+#include "uakm/commands/unpack_command.h"
 #include "uakm/files/output_naming.h"
 #include "uakm/utilities/ascii_text.h"
 #include "uakm/utilities/utf8_path.h"
@@ -27,7 +28,7 @@ std::optional<std::string> whyNotAPicture(const std::string& given) {
   const std::string lower = lowerAscii(given);
   if (lower.ends_with(".dbe")) {
     const std::string name = genericUtf8FromPath(pathFromUtf8(given).filename());
-    const std::string png = pictureFileOf(outputPathOf(name, Format::dbe));
+    const std::string png = pictureOfDbe(name);
     return given + ": a DBE file of the game, not a picture that unpack wrote; write its picture with\n" +
            "  uakm unpack --pictures -C UNPACKED " + given + "\nthen lay out UNPACKED/.../" + png + " again";
   }
@@ -74,6 +75,15 @@ int runPicture(const PictureOptions& options) {
     }
   }
   return allChanged ? 0 : 1;
+}
+
+PictureChange layOutPicture(const fs::path& manifestFolder, const std::string& pictureFile, const PictureChoice& choice) {
+  return changePicture(manifestFolder, pictureFile, choice);
+}
+
+std::vector<PictureChange> layOutPictures(const fs::path& manifestFolder, const std::vector<std::string>& pictureFiles,
+                                          const PictureChoice& choice) {
+  return changePictures(manifestFolder, pictureFiles, choice);
 }
 
 }  // namespace uakm

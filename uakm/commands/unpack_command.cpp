@@ -20,6 +20,7 @@
 #include "uakm/files/unpack_plan.h"
 #include "uakm/manifest/describe_input.h"
 #include "uakm/utilities/injected_failure.h"
+#include "uakm/utilities/utf8_path.h"
 
 namespace uakm {
 
@@ -353,5 +354,13 @@ class Unpacker {
 int runUnpack(const UnpackOptions& options) {
   return Unpacker(options).run();
 }
+
+fs::path unpackedBeside(const fs::path& folder) {
+  const std::string name = utf8FromPath(folder.filename());
+  if (name.empty()) return {};
+  return folder.parent_path() / pathFromUtf8(unpackedBesideName(name));
+}
+
+std::string pictureOfDbe(std::string_view inputPath) { return pictureFileOf(outputPathOf(inputPath, Format::dbe)); }
 
 }  // namespace uakm

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,5 +26,14 @@ struct UnpackOptions {
 
 // The exit status: 0 when every input was unpacked whole and is sound.
 int runUnpack(const UnpackOptions& options);
+
+// FOLDER.unpacked beside FOLDER, where a folder dropped on uakm or unpacked
+// beside itself in the viewer goes; empty for a folder without a name (a
+// drive's top).
+std::filesystem::path unpackedBeside(const std::filesystem::path& folder);
+
+// The PNG that `uakm unpack --pictures` writes of the DBE file at
+// `inputPath`, relative to the output folder as the manifest names it.
+std::string pictureOfDbe(std::string_view inputPath);
 
 }  // namespace uakm

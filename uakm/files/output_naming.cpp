@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kUnpackedSuffix = ".unpacked";
 constexpr std::string_view kRawSuffix = ".raw";
+constexpr std::string_view kPackedSuffix = ".packed";
 
 // "dir/stem.ext" with "~N" put in front of the extension; a name whose only
 // dot leads it has no extension.
@@ -33,6 +34,17 @@ std::vector<std::string> foldersOf(const std::string& path) {
 
 std::string outputPathOf(std::string_view inputPath, Format format) {
   return std::string(inputPath) + std::string(format == Format::dbe ? kRawSuffix : kUnpackedSuffix);
+}
+
+std::string unpackedBesideName(std::string_view folderName) {
+  return std::string(folderName) + std::string(kUnpackedSuffix);
+}
+
+std::string packedBesideName(std::string_view unpackedFolderName) {
+  if (unpackedFolderName.size() > kUnpackedSuffix.size() && lowerAscii(unpackedFolderName).ends_with(kUnpackedSuffix)) {
+    unpackedFolderName.remove_suffix(kUnpackedSuffix.size());
+  }
+  return std::string(unpackedFolderName) + std::string(kPackedSuffix);
 }
 
 std::string pictureFileOf(std::string_view memberFile) {

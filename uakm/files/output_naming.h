@@ -27,6 +27,14 @@ std::string outputPathOf(std::string_view inputPath, Format format);
 // "X.png", any other name gains ".png".
 std::string pictureFileOf(std::string_view memberFile);
 
+// GAME -> GAME.unpacked: where a folder is unpacked beside itself.
+std::string unpackedBesideName(std::string_view folderName);
+
+// Where a folder unpacked beside its game is packed beside it:
+// GAME.unpacked (any letter case) -> GAME.packed, any other FOLDER ->
+// FOLDER.packed.
+std::string packedBesideName(std::string_view unpackedFolderName);
+
 // The name of member `number` (1 up) of the AP archive called `archiveName`,
 // as Tolvane names it: "DATA.AP_01.UAKM".
 std::string apMemberName(std::string_view archiveName, std::size_t number);

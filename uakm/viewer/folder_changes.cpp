@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "uakm/commands/folder_view.h"
+#include "uakm/commands/picture_command.h"
 #include "uakm/commands/unpack_command.h"
-#include "uakm/files/output_naming.h"
-#include "uakm/pictures/picture_size.h"
 #include "uakm/utilities/name_bytes.h"
 #include "uakm/utilities/utf8_path.h"
 #include "uakm/viewer/folder_path.h"
@@ -27,8 +26,8 @@ std::optional<PictureChoice> pictureChoiceOf(const nlohmann::json& request, cons
   PictureChoice choice;
   if (request.contains("width")) {
     const nlohmann::json& width = request["width"];
-    if (!width.is_number_unsigned() || width < 1 || width > pictures::kWidestGuess) {
-      why = "the width must be 1 to " + std::to_string(pictures::kWidestGuess);
+    if (!width.is_number_unsigned() || width < 1 || width > kWidestPicture) {
+      why = "the width must be 1 to " + std::to_string(kWidestPicture);
       return std::nullopt;
     }
     choice.width = width.get<std::uint32_t>();
@@ -85,7 +84,7 @@ std::optional<std::vector<BesideChoice>> besideChoices(const nlohmann::json& req
     if (!path) return std::nullopt;
     std::optional<PictureChoice> choice = pictureChoiceOf(item, palettes, why);
     if (!choice) return std::nullopt;
-    choices.push_back({pictureFileOf(outputPathOf(name + "/" + *path, Format::dbe)), std::move(*choice)});
+    choices.push_back({pictureOfDbe(name + "/" + *path), std::move(*choice)});
   }
   return choices;
 }
@@ -103,7 +102,7 @@ ChangeAnswer keepPicture(const fs::path& folder, const nlohmann::json& request, 
   if (!choice) return refused(400, why);
   if (!choice->width && !choice->palette) return refused(400, "neither a width nor a palette to keep");
   if (!resolveInFolder(folder, *picture)) return refused(404, "no such picture in the folder");
-  const PictureChange change = changePicture(folder, *picture, *choice);
+  const PictureChange change = layOutPicture(folder, *picture, *choice);
   if (!change.changed) return refused(409, change.message);
   return {200, {{"message", change.message}}};
 }
@@ -128,7 +127,7 @@ ChangeAnswer keepPalette(const fs::path& folder, const nlohmann::json& request, 
     if (std::ranges::find(files, *picture) == files.end()) files.push_back(*picture);
   }
   nlohmann::json refusals = nlohmann::json::array();
-  for (const PictureChange& change : changePictures(folder, files, *choice)) {
+  for (const PictureChange& change : layOutPictures(folder, files, *choice)) {
     if (!change.changed) refusals.push_back(change.message);
   }
   const std::size_t kept = files.size() - refusals.size();
@@ -148,7 +147,8 @@ ChangeAnswer unpackBeside(ViewedFolder& viewed, const nlohmann::json& request, c
     }
   }
   const std::string name = utf8FromPath(folder.filename());
-  const fs::path output = folder.parent_path() / pathFromUtf8(name + ".unpacked");
+  const fs::path output = unpackedBeside(folder);
+  if (output.empty()) return refused(409, "a folder without a name has no folder beside it to unpack into");
   std::string why;
   const std::optional<std::vector<BesideChoice>> choices = besideChoices(request, name, palettes, why);
   if (!choices) return refused(400, why);
@@ -164,10 +164,10 @@ ChangeAnswer unpackBeside(ViewedFolder& viewed, const nlohmann::json& request, c
   if (!isUnpackedFolder(output)) return refused(500, "unpacking into " + utf8FromPath(output) + " failed");
   nlohmann::json refusals = nlohmann::json::array();
   for (const BesideChoice& choice : *choices) {
-    const PictureChange change = changePicture(output, choice.pictureFile, choice.choice);
+    const PictureChange change = layOutPicture(output, choice.pictureFile, choice.choice);
     if (!change.changed) refusals.push_back(change.message);
   }
-  viewed.given = genericUtf8FromPath(pathFromUtf8(viewed.given).parent_path() / pathFromUtf8(name + ".unpacked"));
+  viewed.given = genericUtf8FromPath(pathFromUtf8(viewed.given).parent_path() / output.filename());
   viewed.canonical = fs::canonical(output);
   const std::size_t kept = choices->size() - refusals.size();
   return {200,

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "uakm/commands/folder_palettes.h"
-#include "uakm/files/palette_loading.h"
-#include "uakm/files/safe_name.h"
 #include "uakm/utilities/utf8_path.h"
 #include "uakm/viewer/folder_path.h"
 
@@ -13,12 +10,6 @@ namespace uakm::viewer {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The file's name alone, made safe; never a path.
-std::string pickedName(std::size_t index, const std::string& name) {
-  const std::string safe = safeMemberName(name.substr(name.find_last_of("/\\") + 1));
-  return std::to_string(index) + "-" + (safe.empty() ? std::string("palette") : safe);
-}
 
 // Its file, reached as the walk of the folder named it, lies in the folder.
 bool liesInFolder(const FoundPalette& found, const ViewedFolder& folder) {
@@ -71,15 +62,16 @@ nlohmann::json PaletteChoices::findIn(const ViewedFolder& folder) {
   return {{"palettes", std::move(palettes)}, {"nearest", std::move(nearest)}};
 }
 
-PaletteChoices::Picked PaletteChoices::addPicked(const std::string& name, std::span<const std::uint8_t> bytes) {
-  const pictures::PaletteRead read = readPaletteBytes(bytes);
+PaletteChoices::Picked PaletteChoices::addPicked(std::span<const std::uint8_t> bytes) {
+  const pictures::PaletteRead read = paletteFromBytes(bytes);
   if (!read.palette) return {std::nullopt, {}, "not a palette: " + read.error};
   const std::lock_guard lock(mutex_);
   std::string error;
   if (!pickedFolder_) pickedFolder_ = platform::PrivateFolder::create("uakm-view-", error);
   if (!pickedFolder_) return {std::nullopt, {}, "cannot keep it: " + error};
   const std::string content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const std::optional<fs::path> file = pickedFolder_->write(pathFromUtf8(pickedName(picked_.size(), name)), content, error);
+  // Named by its number alone: a name from the page is never a path here.
+  const std::optional<fs::path> file = pickedFolder_->write(std::to_string(picked_.size()) + ".pal", content, error);
   if (!file) return {std::nullopt, {}, "cannot keep it: " + error};
   picked_.push_back(*file);
   return {picked_.size() - 1, pictures::paletteToHex(*read.palette), {}};

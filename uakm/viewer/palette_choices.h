@@ -18,8 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/private_folder.h"
-#include "uakm/files/palette_search.h"
-#include "uakm/files/picture_change.h"
+#include "uakm/commands/folder_palettes.h"
+#include "uakm/commands/picture_command.h"
 
 namespace uakm::viewer {
 
@@ -50,7 +50,7 @@ class PaletteChoices {
   // A palette file the user picked in the page, by its bytes. It is kept as
   // it came in a private folder of the viewer's own, so that Keep reads it
   // exactly as `uakm picture --palette FILE` would read the user's file.
-  Picked addPicked(const std::string& name, std::span<const std::uint8_t> bytes);
+  Picked addPicked(std::span<const std::uint8_t> bytes);
 
   // From the page's {"kind": "grey"|"own"|"found"|"picked", "where" for
   // found, "index" for picked}; none when it names nothing offered. "own"

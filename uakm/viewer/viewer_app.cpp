@@ -4,9 +4,6 @@
 #include <variant>
 
 #include "uakm/commands/folder_view.h"
-#include "uakm/files/palette_loading.h"
-#include "uakm/manifest/manifest_error.h"
-#include "uakm/pictures/picture_size.h"
 #include "uakm/viewer/folder_changes.h"
 #include "uakm/viewer/folder_path.h"
 #include "uakm/viewer/page_files.h"
@@ -151,7 +148,7 @@ Handling ViewerApp::post(const RequestTarget& target, const Request& request) {
     return now(jsonResponse(200, {{"quitting", true}}));
   }
   if (target.route == "/api/palette-file") {
-    return later([this, target, body = request.body()] { return paletteFile(target, body); });
+    return later([this, body = request.body()] { return paletteFile(body); });
   }
   if (target.route == "/api/keep" || target.route == "/api/keep-palette" || target.route == "/api/unpack") {
     return later([this, target, body = request.body()] { return change(target, body); });
@@ -171,12 +168,9 @@ Response ViewerApp::pageFile(const std::string& route) const {
 Answer ViewerApp::outline() const {
   const ViewedFolder viewed = folder();
   const FileFilter shown = [&viewed](const fs::path& file) { return staysInFolder(viewed.canonical, file).has_value(); };
-  try {
-    return jsonResponse(200, isUnpackedFolder(viewed.canonical) ? unpackedFolderOutline(viewed.canonical, shown)
-                                                                : gameFolderOutline(viewed.canonical, shown));
-  } catch (const ManifestError& error) {
-    return errorResponse(500, error.what());
-  }
+  FolderOutline outline = folderOutline(viewed.canonical, shown);
+  if (!outline.outline) return errorResponse(500, outline.error);
+  return jsonResponse(200, std::move(*outline.outline));
 }
 
 Handling ViewerApp::bytes(const RequestTarget& target) const {
@@ -202,16 +196,12 @@ Answer ViewerApp::candidates(const RequestTarget& target) const {
   constexpr std::size_t kCandidatesShown = 8;
   auto found = requestedBytes(folder().canonical, target);
   if (Response* refusal = std::get_if<Response>(&found)) return std::move(*refusal);
-  nlohmann::json candidates = nlohmann::json::array();
-  for (const pictures::WidthCandidate& candidate : pictures::widthCandidates(std::get<Bytes>(found), kCandidatesShown)) {
-    candidates.push_back({{"width", candidate.width}, {"score", candidate.score}});
-  }
-  return jsonResponse(200, {{"candidates", std::move(candidates)}});
+  return jsonResponse(200, widthCandidatesJson(std::get<Bytes>(found), kCandidatesShown));
 }
 
-Answer ViewerApp::paletteFile(const RequestTarget& target, const std::string& body) {
+Answer ViewerApp::paletteFile(const std::string& body) {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
-  const PaletteChoices::Picked picked = palettes_.addPicked(std::string(queryValue(target, "name").value_or("")), bytes);
+  const PaletteChoices::Picked picked = palettes_.addPicked(bytes);
   if (!picked.index) return errorResponse(422, picked.error);
   return jsonResponse(200, {{"index", *picked.index}, {"palette", picked.palette}});
 }

@@ -33,7 +33,7 @@ class ViewerApp {
   Answer outline() const;
   Handling bytes(const RequestTarget& target) const;
   Answer candidates(const RequestTarget& target) const;
-  Answer paletteFile(const RequestTarget& target, const std::string& body);
+  Answer paletteFile(const std::string& body);
   Answer change(const RequestTarget& target, const std::string& body);
 
   mutable std::mutex mutex_;  // guards folder_

@@ -1,4 +1,4 @@
-#include "uakm/viewer/view_command.h"
+#include "uakm/cli/view_command.h"
 
 #include <cstdlib>
 #include <filesystem>
