@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "file_system.h"
 #include "folder_lock.h"
@@ -26,10 +28,9 @@ std::uint64_t fnv1a(std::wstring_view text) {
 }
 
 std::wstring temporaryFolder() {
-  wchar_t buffer[MAX_PATH + 2] = {};
-  const DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);
-  if (length == 0 || length > MAX_PATH + 1) return L".\\";
-  return std::wstring(buffer, length);
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  return error ? std::wstring(L".\\") : (folder / L"").wstring();
 }
 
 // The lock covers the file's first byte, whether or not the file holds one.

@@ -30,6 +30,9 @@ class PrivateFolder {
 
  private:
   explicit PrivateFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  // The system's part of write(): `file` made new, for the user alone,
+  // holding `content`; false with `error` saying why.
+  static bool writeNewFile(const std::filesystem::path& file, std::string_view content, std::string& error);
   std::filesystem::path path_;
 };
 

@@ -28,18 +28,11 @@ std::unique_ptr<PrivateFolder> PrivateFolder::create(std::string_view prefix, st
   return std::unique_ptr<PrivateFolder>(new PrivateFolder(pattern));
 }
 
-PrivateFolder::~PrivateFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-std::optional<fs::path> PrivateFolder::write(const fs::path& name, std::string_view content,
-                                             std::string& error) const {
-  const fs::path file = path_ / name.filename();
+bool PrivateFolder::writeNewFile(const fs::path& file, std::string_view content, std::string& error) {
   const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (descriptor < 0) {
     error = systemErrorText(errno);
-    return std::nullopt;
+    return false;
   }
   std::size_t written = 0;
   while (written < content.size()) {
@@ -48,15 +41,15 @@ std::optional<fs::path> PrivateFolder::write(const fs::path& name, std::string_v
     if (step <= 0) {
       error = systemErrorText(errno);
       ::close(descriptor);
-      return std::nullopt;
+      return false;
     }
     written += static_cast<std::size_t>(step);
   }
   if (::close(descriptor) != 0) {
     error = systemErrorText(errno);
-    return std::nullopt;
+    return false;
   }
-  return file;
+  return true;
 }
 
 }  // namespace platform

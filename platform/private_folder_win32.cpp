@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "handle_write_win32.h"
 #include "private_folder.h"
 #include "system_error.h"
 #include "wide_text_win32.h"
@@ -69,35 +70,21 @@ std::unique_ptr<PrivateFolder> PrivateFolder::create(std::string_view prefix, st
   return made;
 }
 
-PrivateFolder::~PrivateFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-std::optional<fs::path> PrivateFolder::write(const fs::path& name, std::string_view content,
-                                             std::string& error) const {
-  const fs::path file = path_ / name.filename();
+bool PrivateFolder::writeNewFile(const fs::path& file, std::string_view content, std::string& error) {
   const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     error = systemErrorText(static_cast<int>(::GetLastError()));
-    return std::nullopt;
+    return false;
   }
-  std::size_t written = 0;
-  bool ok = true;
-  while (ok && written < content.size()) {
-    DWORD step = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(content.size() - written, 1u << 20));
-    ok = ::WriteFile(handle, content.data() + written, wanted, &step, nullptr) && step != 0;
-    written += step;
-  }
-  if (!ok) error = systemErrorText(static_cast<int>(::GetLastError()));
+  const IoStatus written = writeAllToHandle(handle, content);
+  bool ok = written.ok();
+  if (!ok) error = failureReason(written);
   if (!::CloseHandle(handle) && ok) {
     ok = false;
     error = systemErrorText(static_cast<int>(::GetLastError()));
   }
-  if (!ok) return std::nullopt;
-  return file;
+  return ok;
 }
 
 }  // namespace platform

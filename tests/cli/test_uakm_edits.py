@@ -107,6 +107,24 @@ def test_unpack_force_refuses_an_edited_file_and_discard_edits_throws_it_away(ru
         assert packed_file(unpacked, out, name) == data
 
 
+def test_an_edit_in_an_input_an_interrupted_unpack_left_unknown_is_to_be_copied_aside(run, workdir):
+    unpacked = unpack_pictures(run, workdir, FILES)
+    edited = edit_member(unpacked)
+    cut_short = unpacked.member_file("SND.AP", 0)
+    cut_short.write_bytes(b"half written")
+    listed = cut_short.relative_to(unpacked.folder).as_posix()
+    (unpacked.folder / "uakm-unfinished").write_text(f"{listed.encode().hex()}\t{listed}\n")
+    refused = unpack_again(run, unpacked, *PICTURES)
+    assert refused.status == 1
+    assert said(refused, edited.name, "copy it elsewhere, then unpack with --discard-edits")
+    result, _ = pack(run, unpacked)
+    assert result.status == 1, "pack is no way out here, as the advice says"
+    aside = workdir / "aside.UAKM"
+    aside.write_bytes(edited.read_bytes())
+    assert unpack_again(run, unpacked, *PICTURES, "--discard-edits").status == 0
+    assert not (unpacked.folder / "uakm-unfinished").exists()
+
+
 def test_unpack_force_without_pictures_removes_the_pictures_it_no_longer_records(run, workdir):
     unpacked = unpack_pictures(run, workdir, FILES)
     png = picture_file(unpacked, "PIC.DBE")

@@ -82,8 +82,10 @@ def test_help_of_a_command_shows_that_command(run, command, own_option):
 
 def test_help_alone_lists_every_command(run):
     text = run("uakm", "help").stdout.decode("utf-8")
+    # Each on a line of its own, not just a word of the description.
+    listed = {line.split()[0] for line in text.splitlines() if line.startswith("  ") and line.split()}
     for command in ["list", "verify", "unpack", "pack", "picture", "view"]:
-        assert command in text
+        assert command in listed
 
 
 def test_a_refused_unpack_counts_its_refusals(run, folders):

@@ -337,19 +337,25 @@ def test_a_game_folder_is_drawn_in_the_palettes_unpack_finds(browser, run, colou
         assert viewer.stop() == 0
 
 
+def assert_palette_opens_as_its_colours(browser, line_text, palette):
+    """The tree's line that begins `line_text`, opened, shows the palette's
+    256 colours as 16 x 16."""
+    (line,) = [leaf for leaf in browser.find_elements(By.CSS_SELECTOR, "#tree .leaf")
+               if leaf.text.startswith(line_text)]
+    line.click()
+    wait_until(browser, lambda d: d.find_element(By.ID, "picture").get_attribute("data-width") == "16",
+               "the palette shown")
+    drawn = canvas_pixels(browser, browser.find_element(By.ID, "picture"))
+    assert drawn == expected_pixels(bytes(range(256)), 16, widened(palette))
+
+
 def test_a_found_palette_opens_as_its_256_colours(browser, coloured_game):
     viewer = start_viewer(coloured_game)
     try:
         load_page(browser, viewer)
         open_the_tree(browser)
         assert "sample.pal palette" in browser.find_element(By.ID, "tree").text
-        (line,) = [leaf for leaf in browser.find_elements(By.CSS_SELECTOR, "#tree .leaf")
-                   if leaf.text.startswith("sample.pal")]
-        line.click()
-        wait_until(browser, lambda d: d.find_element(By.ID, "picture").get_attribute("data-width") == "16",
-                   "the palette shown")
-        drawn = canvas_pixels(browser, browser.find_element(By.ID, "picture"))
-        assert drawn == expected_pixels(bytes(range(256)), 16, widened(SAMPLE_PALETTE))
+        assert_palette_opens_as_its_colours(browser, "sample.pal", SAMPLE_PALETTE)
         assert console_errors(browser) == []
     finally:
         assert viewer.stop() == 0
@@ -438,13 +444,7 @@ def test_a_palette_inside_a_file_is_named_by_its_offset_and_opens(browser, tmp_p
         card = browser.find_element(By.CSS_SELECTOR, f"#grid .card[data-key='{PICTURES[0][0]}#0']")
         assert card.get_attribute("data-palette").replace("\\", "/") == "GAME/pics/X.DAT@1024"
         open_the_tree(browser)
-        (line,) = [leaf for leaf in browser.find_elements(By.CSS_SELECTOR, "#tree .leaf")
-                   if leaf.text.startswith("palette @1024")]
-        line.click()
-        wait_until(browser, lambda d: d.find_element(By.ID, "picture").get_attribute("data-width") == "16",
-                   "the palette shown")
-        drawn = canvas_pixels(browser, browser.find_element(By.ID, "picture"))
-        assert drawn == expected_pixels(bytes(range(256)), 16, widened(SAMPLE_PALETTE))
+        assert_palette_opens_as_its_colours(browser, "palette @1024", SAMPLE_PALETTE)
         assert console_errors(browser) == []
     finally:
         assert viewer.stop() == 0

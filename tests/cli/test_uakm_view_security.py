@@ -305,15 +305,27 @@ def test_a_flood_of_half_open_connections_leaves_room_for_a_good_request(tmp_pat
             if index % 2:
                 connection.sendall(f"GET /api/outline HTTP/1.1\r\nHost: 127.0.0.1:{viewer.port}\r\n".encode())
             flood.append(connection)
-        # Within the time a user waits for a page, not the 30 s an idle
-        # connection is given.
-        status, _, body = viewer.get("/api/bytes?path=notes.txt", timeout=2)
+        # Well before the 30 s after which an idle connection is dropped:
+        # the server makes room at once, closing connections that asked for
+        # nothing, rather than waiting for one of them to expire.
+        status, _, body = viewer.get("/api/bytes?path=notes.txt", timeout=10)
         assert status == 200 and body == b"not a game file\n"
+        assert any(closed_by_server(connection) for connection in flood[0::2])
     finally:
         for connection in flood:
             connection.close()
     assert_still_serving(viewer)
     assert viewer.stop() == 0
+
+
+def closed_by_server(connection):
+    connection.setblocking(False)
+    try:
+        return connection.recv(1) == b""
+    except BlockingIOError:
+        return False
+    except ConnectionResetError:
+        return True
 
 
 def peak_memory_kib(pid):

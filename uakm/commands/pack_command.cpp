@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/command_line.h"
 #include "uakm/console/console_output.h"
 #include "uakm/console/progress_display.h"
 #include "uakm/console/wording.h"
@@ -45,10 +46,6 @@ struct RecordedInput {
   PackPlan plan() const { return planInput(ManifestEntry{nlohmann::json::from_cbor(entry)}, where); }
 };
 
-std::string asArgument(const std::string& path) {
-  return path.find_first_of(" \t'\"") == std::string::npos ? path : "\"" + path + "\"";
-}
-
 // Why `folder` is not one that unpack wrote, with the command that makes
 // one; nothing when it holds a manifest.
 std::optional<std::string> notAnUnpackedFolder(const std::string& folder) {
@@ -57,7 +54,7 @@ std::optional<std::string> notAnUnpackedFolder(const std::string& folder) {
   const fs::file_status status = fs::status(location, error);
   if (!fs::exists(status)) return folder + ": no such folder";
   const std::string unpackFirst = "; unpack it first, edit the files there, then pack that folder:\n  uakm unpack -C UNPACKED " +
-                                  asArgument(folder) + "\n  uakm pack -C PACKED UNPACKED";
+                                  platform::quoteArgument(folder) + "\n  uakm pack -C PACKED UNPACKED";
   if (!fs::is_directory(status)) return folder + ": a file, not a folder that uakm unpack wrote" + unpackFirst;
   if (!fs::exists(location / pathFromUtf8(kManifestName), error)) {
     return folder + ": not a folder that uakm unpack wrote (it holds no " + std::string(kManifestName) + ")" +
@@ -140,11 +137,9 @@ class Packer {
            " written";
   }
 
-  // No uakm writes the folder while pack reads it. One missing is left to
-  // the reading to tell.
+  // No uakm writes the folder while pack reads it.
   std::optional<std::string> lockUnpackedFolder() {
     std::error_code error;
-    if (!fs::is_directory(unpackedFolder_, error)) return std::nullopt;
     // Packing into the folder it reads, pack needs the folder alone, and
     // takes one lock of it: a second would stand in the first one's way.
     writesWhereItReads_ = fs::equivalent(unpackedFolder_, outputFolder_, error);

@@ -50,7 +50,6 @@ struct UnpackTotals {
   std::size_t members = 0;
   std::uint64_t bytes = 0;
   std::size_t problems = 0;
-  std::size_t refused = 0;  // attempted, and not written
   bool allWell = true;
 
   void add(const InputOutcome& outcome) {
@@ -59,11 +58,11 @@ struct UnpackTotals {
     members += outcome.written ? outcome.members : 0;
     bytes += outcome.bytes;
     problems += outcome.problems;
-    refused += outcome.written ? 0 : 1;
     allWell = allWell && outcome.sound;
   }
 
   std::string summary() const {
+    const std::size_t refused = filesAttempted - filesWritten;
     return "unpacked " + std::to_string(filesWritten) + " of " + counted(filesAttempted, "file") + ": " +
            counted(members, "member") + ", " + counted(bytes, "byte") + " written, " + counted(problems, "problem") +
            (refused ? ", " + std::to_string(refused) + " refused" : "");
@@ -103,8 +102,7 @@ class Unpacker {
     }
     if (pictures_) makePictures(manifest);
     manifest_ = nullptr;
-    std::optional<std::string> failure = output_.flushWritten();
-    if (!failure) failure = manifest.finish();
+    std::optional<std::string> failure = manifest.finishAfter(output_);
     if (!failure) removeLeftBehind();
     if (!failure) failure = unfinished.settle();
     unfinished_ = nullptr;
@@ -128,18 +126,7 @@ class Unpacker {
   // input's files against before writing over them.
   void readRecords() {
     unfinishedBefore_ = readUnfinishedFiles(output_.path());
-    std::string error;
-    const std::optional<Bytes> text = readWholeFile(output_.target(std::string(kManifestName)), error);
-    if (!text) return;
-    try {
-      Manifest::forEachEntry({reinterpret_cast<const char*>(text->data()), text->size()},
-                             [&](ManifestEntry& entry, const std::string& where) {
-                               ManifestInput input = readManifestInput(entry.json, where);
-                               recorded_.insert_or_assign(input.path, std::move(input));
-                             });
-    } catch (const ManifestError&) {
-      recorded_.clear();  // the manifest's update says what is wrong with it
-    }
+    for (ManifestInput& input : recordedInputs(output_.path())) recorded_.insert_or_assign(input.path, std::move(input));
   }
 
   // Without --discard-edits, an input whose recorded files hold the user's

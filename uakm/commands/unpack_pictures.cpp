@@ -4,6 +4,7 @@
 
 #include "uakm/console/console_output.h"
 #include "uakm/console/wording.h"
+#include "uakm/files/file_state.h"
 #include "uakm/files/input_reading.h"
 #include "uakm/files/palette_loading.h"
 #include "uakm/files/picture_output.h"
@@ -19,21 +20,13 @@ constexpr std::string_view kGrey = "grey";
 // The pictures of the old manifest that were chosen one by one.
 std::map<std::string, PictureRecord> choicesIn(const std::filesystem::path& folder) {
   std::map<std::string, PictureRecord> choices;
-  std::string error;
-  const std::optional<Bytes> text = readWholeFile(folder / std::string(kManifestName), error);
-  if (!text) return choices;
-  try {
-    Manifest::forEachEntry({reinterpret_cast<const char*>(text->data()), text->size()},
-                           [&](ManifestEntry& entry, const std::string& where) {
-                             for (const ManifestMember& member : readManifestInput(entry.json, where).members) {
-                               const auto& picture = member.picture;
-                               const bool chosen = picture && (picture->size.source == pictures::SizeSource::given ||
-                                                               (picture->paletteSource && picture->paletteSource->chosen));
-                               if (chosen) choices.emplace(picture->file, *picture);
-                             }
-                           });
-  } catch (const ManifestError&) {
-    choices.clear();  // the manifest's update says what is wrong with it
+  for (const ManifestInput& input : recordedInputs(folder)) {
+    for (const ManifestMember& member : input.members) {
+      const auto& picture = member.picture;
+      const bool chosen = picture && (picture->size.source == pictures::SizeSource::given ||
+                                      (picture->paletteSource && picture->paletteSource->chosen));
+      if (chosen) choices.emplace(picture->file, *picture);
+    }
   }
   return choices;
 }

@@ -79,14 +79,18 @@ class DurableOutputTest : public platform::InTestFolder {
   std::vector<Step> steps_;
 };
 
-std::optional<std::string> addEntry(const fs::path& folder) {
-  ManifestUpdate update(folder);
+void addTheEntry(ManifestUpdate& update) {
   update.add(ManifestEntry{nlohmann::json{
       {"path", "A"},
       {"format", "entry"},
       {"sound", false},
       {"members", nlohmann::json::array({{{"name", "A"}, {"file", "A.unpacked/A"}, {"size", 5},
                                           {"compressed", false}, {"sha256", std::string(64, 'a')}}})}}});
+}
+
+std::optional<std::string> addEntry(const fs::path& folder) {
+  ManifestUpdate update(folder);
+  addTheEntry(update);
   return update.finish();
 }
 
@@ -121,8 +125,9 @@ TEST_F(DurableOutputTest, UnpackedFilesAreSafeBeforeTheManifestThatNamesThem) {
   for (const char* file : {"GAME/A.unpacked/A", "GAME/B.unpacked/B", "C.raw"}) {
     ASSERT_EQ(output.write(file, kBytes), std::nullopt);
   }
-  ASSERT_EQ(output.flushWritten(), std::nullopt);
-  ASSERT_EQ(addEntry(folder_ / "out"), std::nullopt);
+  ManifestUpdate update(folder_ / "out");
+  addTheEntry(update);
+  ASSERT_EQ(update.finishAfter(output), std::nullopt);
   const fs::path manifest = folder_ / "out" / kManifestName;
   expectFlushedAroundItsMove(manifest);
   for (const char* file : {"GAME/A.unpacked/A", "GAME/B.unpacked/B", "C.raw"}) {

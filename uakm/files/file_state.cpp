@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/command_line.h"
 #include "platform/sha256.h"
 #include "uakm/files/input_reading.h"
 #include "uakm/files/unfinished_files.h"
 #include "uakm/manifest/inside_path.h"
+#include "uakm/manifest/manifest_error.h"
 #include "uakm/utilities/ascii_text.h"
 #include "uakm/utilities/utf8_path.h"
 
@@ -47,10 +49,6 @@ CheckedFile refusedFile(ReadFile read) {
 }
 
 // A path as a command line takes it, quoted when it holds a space.
-std::string commandArgument(const std::string& path) {
-  return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
-}
-
 }  // namespace
 
 std::string pendingPictureFile(const std::string& pictureFile) {
@@ -166,16 +164,32 @@ std::string unfinishedAdvice(const fs::path& folder, const std::string& inputPat
   std::error_code error;
   const std::string output = utf8FromPath(fs::absolute(folder, error).lexically_normal());
   return "run the unpack that was cut short again to finish it, from the folder that holds " + argument + ": uakm unpack --force " +
-         (pictures ? "--pictures " : "") + "-C " + commandArgument(output) + " " + commandArgument(argument);
+         (pictures ? "--pictures " : "") + "-C " + platform::quoteArgument(output) + " " + platform::quoteArgument(argument);
 }
 
 std::string editedOverWaitingAdvice(const fs::path& folder, const std::string& pictureFile) {
   const std::string png = utf8FromPath((folder / pathFromUtf8(pictureFile)).lexically_normal());
   const std::string pending = utf8FromPath((folder / pathFromUtf8(pendingPictureFile(pictureFile))).lexically_normal());
   return "picture " + inQuotes(png) + " was edited while a change of its layout, cut short, waited in " +
-         inQuotes(pending) + "; keep your edit with: uakm picture --keep-edit " + commandArgument(png) +
+         inQuotes(pending) + "; keep your edit with: uakm picture --keep-edit " + platform::quoteArgument(png) +
          " (the picture goes back to its earlier layout), or throw your edit away by deleting " + inQuotes(png) +
          " (the new layout takes its place)";
+}
+
+std::vector<ManifestInput> recordedInputs(const fs::path& folder) {
+  std::vector<ManifestInput> inputs;
+  std::string error;
+  const std::optional<Bytes> text = readWholeFile(folder / pathFromUtf8(kManifestName), error);
+  if (!text) return inputs;
+  try {
+    Manifest::forEachEntry({reinterpret_cast<const char*>(text->data()), text->size()},
+                           [&](ManifestEntry& entry, const std::string& where) {
+                             inputs.push_back(readManifestInput(entry.json, where));
+                           });
+  } catch (const ManifestError&) {
+    inputs.clear();
+  }
+  return inputs;
 }
 
 }  // namespace uakm

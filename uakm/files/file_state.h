@@ -62,6 +62,10 @@ std::string_view fileStateName(FileState state);
 std::vector<std::string> editedFilesOf(const std::filesystem::path& folder, const ManifestInput& input,
                                        const std::set<std::string>& unfinished);
 
+// The inputs the manifest in `folder` records; none when there is no
+// manifest or it cannot be read (its next update says what is wrong).
+std::vector<ManifestInput> recordedInputs(const std::filesystem::path& folder);
+
 // The member and picture files an input's record names, and the PNGs that
 // may wait beside its pictures.
 std::vector<std::string> recordedFilesOf(const ManifestInput& input);

@@ -106,6 +106,11 @@ void ManifestUpdate::writeText(std::string_view text) {
   if (!draft_) fail("cannot be written: " + lastError());
 }
 
+std::optional<std::string> ManifestUpdate::finishAfter(const OutputFolder& written) {
+  if (auto failure = written.flushWritten()) return failure;
+  return finish();
+}
+
 std::optional<std::string> ManifestUpdate::finish() {
   if (added_ && !failure_) {
     if (reordered_) {

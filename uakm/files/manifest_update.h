@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "uakm/files/output_folder.h"
 #include "uakm/manifest/manifest.h"
 
 namespace uakm {
@@ -36,6 +37,10 @@ class ManifestUpdate {
   // Puts the new manifest in the old one's place, when anything was added.
   // Returns why it could not, or nothing.
   std::optional<std::string> finish();
+
+  // As finish(), once every file `written` holds is safe on the disk: for a
+  // manifest that names files written to be flushed later, as unpack's are.
+  std::optional<std::string> finishAfter(const OutputFolder& written);
 
  private:
   struct Text {

@@ -159,6 +159,7 @@ std::optional<FoundPalette> paletteAt(const std::string& where, std::string& err
     auto found = paletteAt(split->first, split->second, error, fileFound);
     // Else a file whose own name ends in "@" and digits.
     if (fileFound) return found;
+    error.clear();
   }
   return paletteAt(where, std::nullopt, error, fileFound);
 }

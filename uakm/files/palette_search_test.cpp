@@ -68,8 +68,11 @@ TEST_F(PaletteSearch, ReadsOnePaletteByWhereItIs) {
     std::string where;
     std::string error;  // empty: found
   };
+  // A file whose own name ends in "@" and digits is that file, not an offset.
+  writeBytes("game/pal/pal@12", asText(makeBlock(Kind::screenColours, 2).bytes));
   const std::string game = at("game");
   for (const Case& c : {Case{game + "/DATA.AP:3", ""}, Case{game + "/pal/level.pal", ""}, Case{game + "/CODE.LZW", ""},
+                        Case{game + "/pal/pal@12", ""},
                         Case{game + "/DATA.AP:2", game + "/DATA.AP:2: not a palette"},
                         Case{game + "/DATA.AP:9", game + "/DATA.AP: no member 9"},
                         Case{game + "/DATA.AP", game + "/DATA.AP: not a palette (an archive: name one of its members after a colon)"},

@@ -194,7 +194,6 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 std::optional<std::string> writeWaiting(const fs::path& folder, Prepared& prepared) {
   PictureRecord& record = *prepared.preview.record;
   PictureRecord replaced = *prepared.place->read.picture;
-  replaced.replaces = nullptr;
   record.replaces = std::make_shared<const PictureRecord>(std::move(replaced));
   const fs::path pending = pendingOf(folder, record.file);
   std::optional<std::string> failure;
@@ -336,10 +335,8 @@ PictureChange keepEdit(const fs::path& folder, const std::string& pictureFile, c
   if (!png.editedOverWaiting && png.state != FileState::waiting) {
     return {false, shown + ": no change of its layout waits beside it; --keep-edit settles only a change that was cut short", {}};
   }
-  PictureRecord earlier = *record.replaces;
-  ManifestEntry entry = prepared.place->entry;
-  entry.json["members"][prepared.place->member]["picture"] = pictureRecordToJson(earlier);
-  prepared.manifest->put(entry);
+  const PictureRecord earlier = *record.replaces;
+  recordIn(*prepared.manifest, *prepared.place, earlier);
   if (const auto failure = writeManifest(folder, bytesOf(prepared.manifest->serialise()))) {
     return {false, shown + ": " + *failure, {}};
   }

@@ -18,7 +18,7 @@ bool liesInFolder(const FoundPalette& found, const ViewedFolder& folder) {
 }
 
 nlohmann::json paletteJson(const FoundPalette& found) {
-  return {{"where", found.where}, {"label", found.where}, {"palette", pictures::paletteToHex(found.colours)}};
+  return {{"where", found.where}, {"palette", pictures::paletteToHex(found.colours)}};
 }
 
 // Where the page's tree shows it: its file's path in the folder, and the

@@ -32,7 +32,7 @@ struct ViewedFolder {
 
 class PaletteChoices {
  public:
-  // {"palettes": [{"where", "label", "palette", "path", "member",
+  // {"palettes": [{"where", "palette", "path", "member",
   // "offset"}], "nearest": {PATH: WHERE}}: those found in `folder`,
   // searched again on each call as the folder may have changed, then those
   // offered before and found no more (the game's, after unpacking beside

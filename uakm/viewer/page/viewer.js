@@ -119,7 +119,7 @@ function paletteRequest(id) {
 async function loadPalettesFound() {
   found = await getJson('/api/palettes');
   for (const palette of found.palettes) {
-    palettes.add('found:' + palette.where, 'found: ' + palette.label, paletteFromHex(palette.palette));
+    palettes.add('found:' + palette.where, 'found: ' + palette.where, paletteFromHex(palette.palette));
   }
 }
 
@@ -187,7 +187,7 @@ async function keep() {
 
 async function unpackBeside() {
   const chosen = [];
-  for (const item of modelOf(outline, found).pictures) {
+  for (const item of model.pictures) {
     const choice = choices.get(item.key);
     if (!choice) continue;
     chosen.push({ ...pathFields('path', item.source), width: choice.width, palette: paletteRequest(choice.paletteId) });
