@@ -21,9 +21,10 @@ build_and_demo="g++ cmake make pkg-config libcli11-dev nlohmann-json3-dev libboo
 # libraries; Windows itself does SHA-256 and PNG, and the zip is CMake's.
 windows_package="cmake make libcli11-dev nlohmann-json3-dev libboost-dev g++-mingw-w64-i686-posix"
 # The Linux leg of the tests; Pillow reads back the pictures uakm writes,
-# groff renders the manual pages to check them, man finds them installed, and
+# ImageMagick writes the interlaced and 16-bit PNGs Pillow cannot, groff
+# renders the manual pages to check them, man finds them installed, and
 # Selenium drives headless Chromium through the viewer's page.
-linux_leg="libgtest-dev python3 python3-pytest python3-pil groff-base man-db python3-selenium chromium chromium-driver"
+linux_leg="libgtest-dev python3 python3-pytest python3-pil imagemagick groff-base man-db python3-selenium chromium chromium-driver"
 # The Windows legs: both MinGW-w64 cross compilers, 64-bit and 32-bit Wine,
 # QEMU, through which 32-bit programs start where the kernel cannot, and
 # pefile, which reads the version resources of the zip's programs.
