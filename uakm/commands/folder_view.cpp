@@ -12,6 +12,7 @@
 #include "uakm/manifest/manifest.h"
 #include "uakm/manifest/manifest_error.h"
 #include "uakm/manifest/name_fields.h"
+#include "uakm/pictures/own_palette.h"
 #include "uakm/pictures/picture_size.h"
 #include "uakm/utilities/latin1_text.h"
 #include "uakm/utilities/utf8_path.h"
@@ -41,7 +42,7 @@ nlohmann::json gameMemberJson(const FileImage& image, std::size_t index) {
       {"damaged", member.damaged},
   };
   if (image.format == Format::dbe) {
-    json["picture"] = pictureSizeJson(pictures::findPictureSize(member.content, image.layout.header));
+    json["picture"] = pictureSizeJson(pictures::findPictureLayout(member.content, image.layout.header).size);
   }
   return json;
 }

@@ -2,6 +2,7 @@
 
 #include "uakm/commands/input_json.h"
 #include "uakm/console/console_output.h"
+#include "uakm/pictures/own_palette.h"
 
 namespace uakm {
 
@@ -13,7 +14,7 @@ ReportedInput readForReport(const InputFile& file, const ReadOptions& options) {
   const bool pictures = options.pictures && read.input.state == ReadInput::State::read && image.format == Format::dbe;
   for (Member& member : read.input.image.members) {
     read.unpackedSizes.push_back(member.content.size());
-    if (pictures) read.pictureSizes.push_back(pictures::findPictureSize(member.content, image.layout.header));
+    if (pictures) read.pictureSizes.push_back(pictures::findPictureLayout(member.content, image.layout.header).size);
     if (pictures && options.json) read.widthCandidates.push_back(pictures::widthCandidates(member.content));
     Bytes().swap(member.content);
   }

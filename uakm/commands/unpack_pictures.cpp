@@ -58,16 +58,16 @@ void UnpackPictures::notePalettes(std::vector<FoundPalette> palettes) {
   for (FoundPalette& palette : palettes) found_.push_back(std::move(palette));
 }
 
-pictures::PictureSize UnpackPictures::sizeOf(const std::string& pictureFile, const Bytes& raw,
+pictures::PictureSize UnpackPictures::sizeOf(const std::string& pictureFile, std::span<const std::uint8_t> pixels,
                                              const Bytes& header) const {
   if (!options_.width) {
     const auto chosen = choices_.find(pictureFile);
     if (chosen != choices_.end() && chosen->second.size.source == pictures::SizeSource::given &&
-        chosen->second.size.rawSize() == raw.size()) {
+        chosen->second.size.rawSize() == pixels.size()) {
       return chosen->second.size;
     }
   }
-  return pictures::findPictureSize(raw, header, options_.width);
+  return pictures::findPictureSize(pixels, header, options_.width);
 }
 
 UnpackPictures::Look UnpackPictures::lookOf(const std::string& pictureFile, const std::string& relativePath) const {
@@ -94,8 +94,15 @@ MadePictures UnpackPictures::makeOne(const WaitingPictures& waiting) const {
                               " cannot be read back: " + error);
       continue;
     }
-    const Look look = lookOf(file, waiting.relativePath);
-    MadePicture picture = drawPicture(*raw, sizeOf(file, *raw, waiting.header), look.palette, look.source, file);
+    const pictures::PalettePlace own = pictures::findOwnPalette(*raw, waiting.header);
+    const auto pixels = pictures::splitRaw(*raw, own).pixels;
+    MadePicture picture = [&] {
+      if (own != pictures::PalettePlace::none) {
+        return drawOwnPalettePicture(*raw, sizeOf(file, pixels, waiting.header), own, file);
+      }
+      const Look look = lookOf(file, waiting.relativePath);
+      return drawPicture(*raw, sizeOf(file, pixels, waiting.header), look.palette, look.source, file);
+    }();
     if (!picture.png) {
       made.warnings.push_back(waiting.shownPath + ": no picture written: " + picture.error);
     } else if (const auto failure = output_.write(file, *picture.png)) {
@@ -120,7 +127,16 @@ std::vector<MadePictures> UnpackPictures::make(const std::vector<WaitingPictures
 
 std::vector<std::string> UnpackPictures::paletteLines() const {
   std::vector<std::string> lines;
-  if (found_.empty() || given_) return lines;
+  const std::string own = paletteSourceText({PaletteSource::Kind::own, {}, false});
+  if (given_) {
+    const auto owning = static_cast<std::size_t>(std::ranges::count(used_, own));
+    if (owning > 0) {
+      lines.push_back("--palette not used for " + counted(owning, "picture") +
+                      (owning == 1 ? " that has a palette of its own" : " that have palettes of their own"));
+    }
+    return lines;
+  }
+  if (found_.empty()) return lines;
   std::vector<std::string> order;
   for (const std::string& source : used_) {
     if (std::ranges::find(order, source) == order.end()) order.push_back(source);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ class UnpackPictures {
   std::vector<MadePictures> make(const std::vector<WaitingPictures>& waiting, unsigned jobs);
 
   // "palette found:WHERE for 3 pictures", one per palette used, when
-  // palettes were found.
+  // palettes were found; with --palette, how many pictures have palettes
+  // of their own, which it does not change.
   std::vector<std::string> paletteLines() const;
 
  private:
@@ -62,7 +64,8 @@ class UnpackPictures {
   };
 
   MadePictures makeOne(const WaitingPictures& waiting) const;
-  pictures::PictureSize sizeOf(const std::string& pictureFile, const Bytes& raw, const Bytes& header) const;
+  pictures::PictureSize sizeOf(const std::string& pictureFile, std::span<const std::uint8_t> pixels,
+                               const Bytes& header) const;
   Look lookOf(const std::string& pictureFile, const std::string& relativePath) const;
 
   const UnpackOptions& options_;

@@ -8,6 +8,7 @@
 #include "platform/sha256.h"
 #include "uakm/files/input_reading.h"
 #include "uakm/manifest/member_source.h"
+#include "uakm/pictures/own_palette.h"
 #include "uakm/pictures/raw_from_picture.h"
 #include "uakm/utilities/ascii_text.h"
 #include "uakm/utilities/utf8_path.h"
@@ -40,7 +41,10 @@ MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const B
   if (!decoded.picture) return refused(named + ": " + decoded.error);
   const platform::DecodedPng& picture = *decoded.picture;
   const pictures::PictureData data{picture.width, picture.height, picture.rgba, picture.palette, picture.indices};
-  pictures::RawFromPicture made = pictures::rawFromPicture(data, record.palette, record.size, raw, nearest);
+  pictures::RawFromPicture made =
+      record.ownPalette == pictures::PalettePlace::none
+          ? pictures::rawFromPicture(data, record.palette, record.size, raw, nearest)
+          : pictures::rawFromOwnPalettePicture(data, record.size, raw, record.ownPalette, nearest);
   if (!made.raw) {
     const std::string hint = made.unknown ? "; pack with --nearest to give such pixels the nearest palette colour" : "";
     return refused(named + ": " + made.refusal + hint);
@@ -49,6 +53,11 @@ MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const B
   if (made.madeNearest > 0) {
     note += ": " + std::to_string(made.madeNearest) + (made.madeNearest == 1 ? " pixel" : " pixels") +
             " given the nearest palette colour, " + firstText(*made.unknown);
+  }
+  if (made.roundedPaletteValues > 0) {
+    note += ": " + std::to_string(made.roundedPaletteValues) +
+            (made.roundedPaletteValues == 1 ? " palette value" : " palette values") +
+            " rounded to 6 bits, the first in entry " + std::to_string(made.firstRoundedEntry);
   }
   const bool unchanged = *made.raw == raw;
   return {std::move(made.raw), unchanged, {}, std::move(note)};

@@ -117,6 +117,41 @@ std::optional<std::string> settlePending(const fs::path& folder, const PictureRe
          " and cannot take its place: " + platform::failureReason(moved);
 }
 
+std::string ownPaletteRefusal(pictures::PalettePlace place) {
+  return "it has a palette of its own (the " + std::string(place == pictures::PalettePlace::end ? "last" : "first") +
+         " 768 bytes of its RAW file), which its picture is always drawn in; --palette cannot change it: edit the "
+         "colours of the PNG's palette instead, and pack writes them back";
+}
+
+// The picture of `record` laid out again with `choice`; what is not chosen
+// stays as recorded.
+MadePicture laidOut(const PictureRecord& record, const Bytes& raw, const PictureChoice& choice) {
+  MadePicture refused;
+  pictures::PictureSize size = record.size;
+  if (record.ownPalette != pictures::PalettePlace::none) {
+    if (choice.palette) {
+      refused.error = ownPaletteRefusal(record.ownPalette);
+      return refused;
+    }
+    const std::size_t pixels = pictures::splitRaw(raw, record.ownPalette).pixels.size();
+    if (choice.width) size = pictures::sizeForWidth(*choice.width, pixels, pictures::SizeSource::given);
+    return drawOwnPalettePicture(raw, size, record.ownPalette, record.file);
+  }
+  if (choice.width) size = pictures::sizeForWidth(*choice.width, raw.size(), pictures::SizeSource::given);
+  pictures::Palette palette = record.palette;
+  PaletteSource source = record.paletteSource.value_or(PaletteSource{PaletteSource::Kind::given, {}, false});
+  if (choice.palette) {
+    ChosenPalette chosen = choosePalette(*choice.palette);
+    if (!chosen.palette) {
+      refused.error = "palette refused: " + chosen.refusal;
+      return refused;
+    }
+    palette = *chosen.palette;
+    source = chosen.source;
+  }
+  return drawPicture(raw, size, palette, source, record.file);
+}
+
 struct Prepared {
   PicturePreview preview;
   std::optional<Manifest> manifest;
@@ -165,17 +200,7 @@ Prepared prepare(const fs::path& folder, const std::string& pictureFile, const P
   std::string error;
   const std::optional<Bytes> raw = readWholeFile(folder / pathFromUtf8(prepared.place->read.file), error);
   if (!raw) return refuse("its RAW file " + prepared.place->read.file + " cannot be read: " + error);
-  pictures::PictureSize size = record.size;
-  if (choice.width) size = pictures::sizeForWidth(*choice.width, raw->size(), pictures::SizeSource::given);
-  pictures::Palette palette = record.palette;
-  PaletteSource source = record.paletteSource.value_or(PaletteSource{PaletteSource::Kind::given, {}, false});
-  if (choice.palette) {
-    ChosenPalette chosen = choosePalette(*choice.palette);
-    if (!chosen.palette) return refuse("palette refused: " + chosen.refusal);
-    palette = *chosen.palette;
-    source = chosen.source;
-  }
-  MadePicture made = drawPicture(*raw, size, palette, source, pictureFile);
+  MadePicture made = laidOut(record, *raw, choice);
   if (!made.png) return refuse(made.error);
   prepared.preview = {std::move(made.png), {}, std::move(made.record)};
   return prepared;

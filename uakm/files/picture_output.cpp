@@ -13,8 +13,20 @@ static_assert(pictures::kTallestGuess == platform::kMaxPngSide, "a guessed pictu
 
 MadePicture makePicture(std::span<const std::uint8_t> raw, std::span<const std::uint8_t> dbeHeader,
                         const PictureSettings& settings, const std::string& file) {
-  return drawPicture(raw, pictures::findPictureSize(raw, dbeHeader, settings.width), settings.palette,
-                     settings.paletteSource, file);
+  const pictures::PictureLayout layout = pictures::findPictureLayout(raw, dbeHeader, settings.width);
+  if (layout.ownPalette != pictures::PalettePlace::none) {
+    return drawOwnPalettePicture(raw, layout.size, layout.ownPalette, file);
+  }
+  return drawPicture(raw, layout.size, settings.palette, settings.paletteSource, file);
+}
+
+MadePicture drawOwnPalettePicture(std::span<const std::uint8_t> raw, const pictures::PictureSize& size,
+                                  pictures::PalettePlace place, const std::string& file) {
+  const pictures::RawParts parts = pictures::splitRaw(raw, place);
+  MadePicture made = drawPicture(parts.pixels, size, pictures::ownPaletteColours(parts.palette),
+                                 {PaletteSource::Kind::own, {}, false}, file);
+  made.record.ownPalette = place;
+  return made;
 }
 
 MadePicture drawPicture(std::span<const std::uint8_t> raw, const pictures::PictureSize& size,

@@ -35,6 +35,32 @@ TEST(PictureOutput, ShowsTheRawBytesAsAnIndexedPngOfTheRecordedSize) {
   EXPECT_EQ(decoded.picture->palette, std::vector<platform::Rgb>(settings.palette.begin(), settings.palette.end()));
 }
 
+// A grey ramp of 6-bit values, black first, each entry four times.
+Bytes vgaGreys() {
+  Bytes palette;
+  for (std::size_t i = 0; i < 256; ++i) palette.insert(palette.end(), 3, static_cast<std::uint8_t>(i / 4));
+  return palette;
+}
+
+TEST(PictureOutput, ARawWithAPaletteOfItsOwnIsDrawnInIt) {
+  Bytes raw = rampRows(1000);
+  const Bytes palette = vgaGreys();
+  raw.insert(raw.end(), palette.begin(), palette.end());
+  PictureSettings settings;  // its grey ramp is not the file's
+  const MadePicture made = makePicture(raw, kHintedHeader, settings, "pic.dbe.png");
+  ASSERT_TRUE(made.png) << made.error;
+  EXPECT_EQ(made.record.ownPalette, pictures::PalettePlace::end);
+  EXPECT_EQ(made.record.paletteSource, (PaletteSource{PaletteSource::Kind::own, {}, false}));
+  EXPECT_EQ(made.record.size, (pictures::PictureSize{40, 25, 0, pictures::SizeSource::header}));
+  const platform::PngResult decoded = platform::decodePng(*made.png);
+  ASSERT_TRUE(decoded.picture) << decoded.error;
+  EXPECT_EQ(decoded.picture->indices, rampRows(1000));
+  ASSERT_EQ(decoded.picture->palette.size(), 256u);
+  EXPECT_EQ(decoded.picture->palette[255], (platform::Rgb{255, 255, 255}));
+  EXPECT_EQ(decoded.picture->palette[4], (platform::Rgb{4, 4, 4}));  // 1 of 63, widened
+  EXPECT_EQ(made.record.palette[4], decoded.picture->palette[4]);
+}
+
 TEST(PictureOutput, AGivenWidthWinsAndPadsTheLastRow) {
   const Bytes raw = rampRows(1000);
   const MadePicture made = makePicture(raw, kHintedHeader, {.width = 300}, "x.png");

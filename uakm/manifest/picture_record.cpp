@@ -15,7 +15,7 @@ std::uint32_t side(const JsonFields& fields, const char* key) {
   return static_cast<std::uint32_t>(value);
 }
 
-constexpr std::string_view kSourceKinds[] = {"given", "found", "grey"};
+constexpr std::string_view kSourceKinds[] = {"given", "found", "grey", "own"};
 
 nlohmann::json sourceToJson(const PaletteSource& source) {
   nlohmann::json json = {{"kind", std::string(paletteSourceKindName(source.kind))}};
@@ -28,7 +28,7 @@ PaletteSource readSource(const JsonFields& fields) {
   PaletteSource source;
   const std::string kind = fields.text("kind");
   const auto named = std::ranges::find(kSourceKinds, kind);
-  if (named == std::end(kSourceKinds)) fields.wrong("kind", "\"given\", \"found\" or \"grey\"");
+  if (named == std::end(kSourceKinds)) fields.wrong("kind", "\"given\", \"found\", \"grey\" or \"own\"");
   source.kind = static_cast<PaletteSource::Kind>(named - std::begin(kSourceKinds));
   source.where = fields.optionalText("where").value_or("");
   source.chosen = fields.optionalFlag("chosen").value_or(false);
@@ -43,6 +43,7 @@ std::string paletteSourceText(const PaletteSource& source) {
   switch (source.kind) {
     case PaletteSource::Kind::given: return "given " + source.where;
     case PaletteSource::Kind::found: return "found:" + source.where;
+    case PaletteSource::Kind::own: return "own";
     case PaletteSource::Kind::grey: break;
   }
   return "grey";
@@ -57,6 +58,9 @@ nlohmann::json pictureRecordToJson(const PictureRecord& record) {
   json["padding"] = record.size.padding;
   json["sizeSource"] = std::string(pictures::sizeSourceName(record.size.source));
   json["palette"] = pictures::paletteToHex(record.palette);
+  if (record.ownPalette != pictures::PalettePlace::none) {
+    json["ownPalette"] = std::string(pictures::palettePlaceName(record.ownPalette));
+  }
   if (record.paletteSource) json["paletteSource"] = sourceToJson(*record.paletteSource);
   if (record.replaces) {
     PictureRecord replaced = *record.replaces;
@@ -87,9 +91,19 @@ PictureRecord readPictureRecord(const JsonFields& fields) {
   const auto palette = pictures::paletteFromHex(fields.text("palette"));
   if (!palette) fields.wrong("palette", "1536 hexadecimal digits, red, green and blue of each of 256 colours");
   record.palette = *palette;
+  if (const auto place = fields.optionalText("ownPalette")) {
+    const auto named = pictures::palettePlaceFromName(*place);
+    if (!named) fields.wrong("ownPalette", "\"end\" or \"start\"");
+    record.ownPalette = *named;
+  }
   const nlohmann::json paletteSource = fields.optionalObject("paletteSource");
   if (!paletteSource.is_null()) {
     record.paletteSource = readSource(JsonFields(paletteSource, fields.whereOf("paletteSource")));
+    const bool own = record.paletteSource->kind == PaletteSource::Kind::own;
+    if (own != (record.ownPalette != pictures::PalettePlace::none)) {
+      fields.wrong("paletteSource", own ? "another kind than \"own\" without an \"ownPalette\""
+                                        : "the kind \"own\" beside an \"ownPalette\"");
+    }
   }
   const nlohmann::json replaces = fields.optionalObject("replaces");
   if (!replaces.is_null()) {

@@ -32,6 +32,24 @@ TEST(PictureRecordTest, ReadsBackWhatItWrites) {
   EXPECT_EQ(read.palette, record.palette);
 }
 
+TEST(PictureRecordTest, ReadsBackWhereItsOwnPaletteLies) {
+  for (const auto place : {pictures::PalettePlace::end, pictures::PalettePlace::start}) {
+    PictureRecord record = sampleRecord();
+    record.ownPalette = place;
+    record.paletteSource = PaletteSource{PaletteSource::Kind::own, {}, false};
+    const json written = pictureRecordToJson(record);
+    EXPECT_EQ(written["ownPalette"], place == pictures::PalettePlace::end ? "end" : "start");
+    const PictureRecord read = readBack(written);
+    EXPECT_EQ(read.ownPalette, place);
+    EXPECT_EQ(read.paletteSource, record.paletteSource);
+  }
+  // Without the field, as every picture without a palette of its own and
+  // every manifest written before it was recorded.
+  const json without = pictureRecordToJson(sampleRecord());
+  EXPECT_FALSE(without.contains("ownPalette"));
+  EXPECT_EQ(readBack(without).ownPalette, pictures::PalettePlace::none);
+}
+
 TEST(PictureRecordTest, ReadsBackTheRecordItReplaced) {
   PictureRecord earlier = sampleRecord();
   earlier.sha256 = std::string(64, 'b');
@@ -64,6 +82,10 @@ TEST(PictureRecordTest, RefusesWrongFieldsNamingThem) {
       {[](json& j) { j["sha256"] = "ABC"; }, "picture.sha256: expected 64 lower-case"},
       {[](json& j) { j["file"] = ""; }, "picture.file: expected a path"},
       {[](json& j) { j["replaces"] = 1; }, "picture.replaces"},
+      {[](json& j) { j["ownPalette"] = "middle"; }, "picture.ownPalette: expected \"end\" or \"start\""},
+      {[](json& j) { j["ownPalette"] = "end", j["paletteSource"] = {{"kind", "grey"}}; },
+       "picture.paletteSource: expected the kind \"own\""},
+      {[](json& j) { j["paletteSource"] = {{"kind", "own"}}; }, "picture.paletteSource: expected another kind"},
       {[](json& j) { j["replaces"] = pictureRecordToJson(sampleRecord()), j["replaces"]["file"] = "other.png"; },
        "picture.replaces.file: expected the file of the record that holds it"},
       {[](json& j) { j["replaces"] = j, j["replaces"]["replaces"] = j; }, "picture.replaces.replaces: expected no field"},

@@ -39,6 +39,18 @@ Palette paddedPalette(std::span<const Rgb> colours) {
   return palette;
 }
 
+std::uint8_t widenedVga(std::uint8_t value, std::uint8_t brightest) {
+  return static_cast<std::uint8_t>((value * 255 + brightest / 2) / brightest);
+}
+
+std::uint8_t vgaBrightest(std::span<const std::uint8_t> values) {
+  return std::ranges::find(values, std::uint8_t{64}) == values.end() ? 63 : 64;
+}
+
+std::uint8_t nearestVga(std::uint8_t value, std::uint8_t brightest) {
+  return static_cast<std::uint8_t>((value * brightest + 127) / 255);
+}
+
 std::string paletteToHex(const Palette& palette) {
   std::string text;
   text.reserve(kPaletteColours * 6);

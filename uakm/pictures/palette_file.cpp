@@ -20,7 +20,7 @@ PaletteRead accepted(PaletteForm form, std::span<const Rgb> colours) {
   return {paddedPalette(colours), {}, form, colours.size()};
 }
 
-std::uint8_t fromVga(std::uint8_t value) { return static_cast<std::uint8_t>((value * 255 + 31) / 63); }
+std::uint8_t fromVga(std::uint8_t value) { return widenedVga(value, kVgaLargest); }
 
 PaletteRead readRgb(std::span<const std::uint8_t> bytes) {
   const bool vga = std::ranges::all_of(bytes, [](std::uint8_t value) { return value <= kVgaLargest; });

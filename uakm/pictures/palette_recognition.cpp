@@ -35,10 +35,6 @@ bool startsWith(std::span<const std::uint8_t> bytes, std::string_view text) {
 
 bool isTextByte(std::uint8_t value) { return value == '\t' || value == '\n' || value == '\r' || value >= ' '; }
 
-std::uint8_t widened(std::uint8_t value, std::uint8_t brightest) {
-  return static_cast<std::uint8_t>((value * 255 + brightest / 2) / brightest);
-}
-
 std::size_t distinctColours(std::span<const Rgb> colours) {
   std::unordered_set<std::uint32_t> seen;
   for (const Rgb& colour : colours) seen.insert(std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 | colour.b);
@@ -68,11 +64,11 @@ std::optional<RecognisedPalette> recogniseVga(std::span<const std::uint8_t> byte
   if (brightest > kVgaBrightest || std::ranges::all_of(bytes, isTextByte)) return std::nullopt;
   if (brightest - *std::ranges::min_element(bytes) < kNarrowestSpan) return std::nullopt;
   if (!isMostlyRamps(bytes)) return std::nullopt;
-  // 64 only counts as full brightness where it is used.
-  const std::uint8_t scale = brightest == kVgaBrightest ? kVgaBrightest : kVgaBrightest - 1;
+  const std::uint8_t scale = vgaBrightest(bytes);
   RecognisedPalette found;
   for (std::size_t i = 0; i < kPaletteColours; ++i) {
-    found.colours[i] = {widened(bytes[3 * i], scale), widened(bytes[3 * i + 1], scale), widened(bytes[3 * i + 2], scale)};
+    const std::uint8_t* entry = &bytes[3 * i];
+    found.colours[i] = {widenedVga(entry[0], scale), widenedVga(entry[1], scale), widenedVga(entry[2], scale)};
   }
   found.distinctColours = distinctColours(found.colours);
   if (found.distinctColours < kFewestFoundColours) return std::nullopt;

@@ -67,6 +67,10 @@ PictureSize sizeForWidth(std::uint32_t width, std::uint64_t rawSize, SizeSource 
   return {width, height, static_cast<std::uint32_t>(rows * width - rawSize), source};
 }
 
+bool fillsAPicture(std::uint64_t rawSize, std::span<const std::uint8_t> dbeHeader) {
+  return sizeFromHeader(dbeHeader, rawSize) || !dividingWidths(rawSize).empty();
+}
+
 PictureSize guessSize(std::span<const std::uint8_t> raw) {
   const std::uint64_t size = raw.size();
   if (const std::uint32_t width = guessWidth(raw, dividingWidths(size))) return sizeForWidth(width, size, SizeSource::guess);

@@ -54,6 +54,10 @@ std::optional<PictureSize> sizeFromHeader(std::span<const std::uint8_t> header, 
 // bytes fill, the last one padded.
 PictureSize sizeForWidth(std::uint32_t width, std::uint64_t rawSize, SizeSource source = SizeSource::given);
 
+// Whether `rawSize` bytes fill a picture without padding: the DBE header's
+// hint fits them, or a width that a guess may take divides them.
+bool fillsAPicture(std::uint64_t rawSize, std::span<const std::uint8_t> dbeHeader = {});
+
 // From the pixels alone. Among the widths from 8 to 4096 that divide the
 // size and leave at least two rows and at most kTallestGuess, the guess of
 // `guessWidth`. When there is none: a size below 16 is one row of its own

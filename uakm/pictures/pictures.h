@@ -7,6 +7,7 @@
 #pragma once
 
 #include "uakm/pictures/colour_index.h"
+#include "uakm/pictures/own_palette.h"
 #include "uakm/pictures/palette.h"
 #include "uakm/pictures/palette_file.h"
 #include "uakm/pictures/picture_indices.h"

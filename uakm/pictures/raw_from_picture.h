@@ -42,6 +42,10 @@ struct RawFromPicture {
   std::optional<UnknownColours> unknown;         // the refusal's colours, or those made nearest
   bool tookIndices = false;                      // the indices came as they were
   std::uint64_t madeNearest = 0;                 // pixels that took the nearest colour
+  // A palette of the RAW file's own: its values that were not of 6 bits,
+  // rounded to the nearest (see own_palette.h), and the entry of the first.
+  std::uint64_t roundedPaletteValues = 0;
+  std::size_t firstRoundedEntry = 0;
 };
 
 // Why a picture of `width` x `height` pixels cannot stand for the recorded
