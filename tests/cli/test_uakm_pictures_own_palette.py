@@ -12,6 +12,7 @@ import pytest
 
 from test_lzw_archive import compress
 from test_uakm_pack import MANIFEST, murkle_converts, pack, packed_file, said, unpack
+from viewer_server import start_viewer
 
 Image = pytest.importorskip("PIL.Image")
 
@@ -145,3 +146,20 @@ def test_unpack_with_a_palette_leaves_an_own_palette_and_says_so(run, workdir):
     record = manifest["inputs"][0]["members"][0]["picture"]
     assert record["ownPalette"] == "end"
     assert record["palette"][:12] == "000000000400"  # entries 0 and 1 of its own palette
+
+
+def test_the_viewer_shows_the_picture_alone_in_its_own_palette(workdir):
+    folder = workdir / "GAME"
+    folder.mkdir()
+    (folder / "SCREEN.DBE").write_bytes(HEADER + compress(raw_with_palette("start")))
+    viewer = start_viewer(folder)
+    try:
+        outline = viewer.get_json("/api/outline")
+        picture = outline["files"][0]["members"][0]["picture"]
+        assert (picture["width"], picture["height"], picture["ownPalette"]) == (WIDTH, HEIGHT, "start")
+        assert picture["paletteSource"] == "own"
+        assert picture["palette"][:12] == "000000000400"
+        candidates = viewer.get_json("/api/candidates?path=SCREEN.DBE&member=0")["candidates"]
+        assert candidates[0]["width"] == WIDTH
+    finally:
+        assert viewer.stop() == 0

@@ -42,7 +42,14 @@ nlohmann::json gameMemberJson(const FileImage& image, std::size_t index) {
       {"damaged", member.damaged},
   };
   if (image.format == Format::dbe) {
-    json["picture"] = pictureSizeJson(pictures::findPictureLayout(member.content, image.layout.header).size);
+    const pictures::PictureLayout layout = pictures::findPictureLayout(member.content, image.layout.header);
+    json["picture"] = pictureSizeJson(layout.size);
+    if (layout.ownPalette != pictures::PalettePlace::none) {
+      json["picture"]["ownPalette"] = std::string(pictures::palettePlaceName(layout.ownPalette));
+      const auto colours = pictures::ownPaletteColours(pictures::splitRaw(member.content, layout.ownPalette).palette);
+      json["picture"]["palette"] = pictures::paletteToHex(colours);
+      json["picture"]["paletteSource"] = paletteSourceText({PaletteSource::Kind::own, {}, false});
+    }
   }
   return json;
 }
@@ -77,6 +84,9 @@ nlohmann::json pictureJson(const fs::path& folder, const PictureRecord& record, 
   json["file"] = record.file;
   json["palette"] = pictures::paletteToHex(record.palette);
   if (record.paletteSource) json["paletteSource"] = paletteSourceText(*record.paletteSource);
+  if (record.ownPalette != pictures::PalettePlace::none) {
+    json["ownPalette"] = std::string(pictures::palettePlaceName(record.ownPalette));
+  }
   json["state"] = stateText(folder, record.file, shown, [&] { return checkPicture(folder, record, unfinished); });
   return json;
 }
@@ -151,7 +161,8 @@ FolderOutline folderOutline(const fs::path& folder, const FileFilter& shown) {
 
 nlohmann::json widthCandidatesJson(std::span<const std::uint8_t> bytes, std::size_t count) {
   nlohmann::json candidates = nlohmann::json::array();
-  for (const pictures::WidthCandidate& candidate : pictures::widthCandidates(bytes, count)) {
+  const auto pixels = pictures::splitRaw(bytes, pictures::findOwnPalette(bytes)).pixels;
+  for (const pictures::WidthCandidate& candidate : pictures::widthCandidates(pixels, count)) {
     candidates.push_back({{"width", candidate.width}, {"score", candidate.score}});
   }
   return {{"candidates", std::move(candidates)}};

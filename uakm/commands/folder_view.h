@@ -30,7 +30,9 @@ bool isUnpackedFolder(const std::filesystem::path& folder);
 // {"kind": "game", "name", "files": [{"path", "size", "format", "problems",
 // "members": [{"index", "name", "size", "compressed", "damaged", "picture"}]}]}
 // with "format": null and "error" for a file not read. "picture" is the
-// size a DBE member is shown at, as `list --pictures` gives it. In both
+// size a DBE member is shown at, as `list --pictures` gives it; for a member
+// with a palette of its own (own_palette.h) also "ownPalette" ("end" or
+// "start"), that "palette" and "paletteSource" "own". In both
 // outlines a name that is not UTF-8 is text with each odd byte escaped, and
 // its bytes as hex in a field beside it ("path" and "pathBytes"), as the
 // manifest writes them.
@@ -39,8 +41,9 @@ nlohmann::json gameFolderOutline(const std::filesystem::path& folder, const File
 // {"kind": "unpacked", "name", "files": [{"path", "size"}], "inputs":
 // [{"path", "format", "members": [{"name", "file", "damaged", "state",
 // "picture": {"file", "width", "height", "padding", "sizeSource",
-// "palette", "paletteSource", "state"}}]}]} ("paletteSource" as the
-// manifest records where the palette came from, when it does); a state is "unchanged", "edited", "added" (a
+// "palette", "paletteSource", "ownPalette", "state"}}]}]} ("paletteSource"
+// as the manifest records where the palette came from, when it does;
+// "ownPalette" only where the manifest records one); a state is "unchanged", "edited", "added" (a
 // member the user added), "missing", "unfinished" (on the list an
 // interrupted unpack left) or "waiting" (a picture whose cut-short change
 // waits beside it), as file_state.h decides for pack. Throws ManifestError for a manifest
@@ -57,7 +60,8 @@ struct FolderOutline {
 FolderOutline folderOutline(const std::filesystem::path& folder, const FileFilter& shown);
 
 // {"candidates": [{"width", "score"}]}: the widths the guess weighs for a
-// picture of these bytes, best first, at most `count`.
+// picture of these bytes (less a palette of their own), best first, at most
+// `count`.
 nlohmann::json widthCandidatesJson(std::span<const std::uint8_t> bytes, std::size_t count);
 
 // Where each file under `folder` is, as the outline's walk finds them.

@@ -29,6 +29,14 @@ export function heightFor(byteCount, width) {
   return Math.max(1, Math.ceil(byteCount / width));
 }
 
+// A picture's pixels: its bytes less the palette of its own that the
+// outline says lies at their end or start (768 bytes).
+export function pictureBytes(item, bytes) {
+  const place = item && item.picture ? item.picture.ownPalette : undefined;
+  if (bytes.length < 768 || (place !== 'end' && place !== 'start')) return bytes;
+  return place === 'end' ? bytes.subarray(0, bytes.length - 768) : bytes.subarray(768);
+}
+
 // The bytes as rows of `width` pixels; the last row is filled up with index 0.
 export function drawIndices(canvas, bytes, width, palette) {
   const height = heightFor(bytes.length, width);

@@ -1,7 +1,7 @@
 // Every picture at a glance, each drawn only once it scrolls into view, so
 // that a folder of hundreds of pictures opens at once.
 import { itemBytes } from './api.js';
-import { drawIndices } from './drawing.js';
+import { drawIndices, pictureBytes } from './drawing.js';
 
 // Times the page keeps for `make bench`.
 window.uakmTimings = window.uakmTimings || {};
@@ -64,7 +64,7 @@ export class Grid {
     try {
       const bytes = await itemBytes(shown.item);
       const { width, palette, paletteName } = this.look(shown.item);
-      drawIndices(shown.canvas, bytes, width, palette);
+      drawIndices(shown.canvas, pictureBytes(shown.item, bytes), width, palette);
       shown.paletteName.textContent = paletteName;
       shown.paletteName.title = 'palette ' + paletteName;
       shown.card.dataset.palette = paletteName;

@@ -1,7 +1,7 @@
 // One file or member, large: as a picture with its width, palette and zoom
 // redrawn at once as they change, as text, or as hex.
 import { itemBytes } from './api.js';
-import { dividingWidths, drawIndices, heightFor } from './drawing.js';
+import { dividingWidths, drawIndices, heightFor, pictureBytes } from './drawing.js';
 
 const kTextShown = 256 * 1024;
 const kHexShown = 64 * 1024;
@@ -135,7 +135,7 @@ export class ItemView {
     const { width, paletteId } = this.choice();
     byId('width').value = String(width);
     const started = performance.now();
-    drawIndices(byId('picture'), this.bytes, width, this.palettes.bytesOf(paletteId, this.item));
+    drawIndices(byId('picture'), pictureBytes(this.item, this.bytes), width, this.palettes.bytesOf(paletteId, this.item));
     window.uakmTimings.lastRedraw = performance.now() - started;
     byId('picture').dataset.width = String(width);
     byId('picture').dataset.palette = paletteId;
@@ -147,7 +147,7 @@ export class ItemView {
     const zoom = Number(byId('zoom').value) || 1;
     const canvas = byId('picture');
     canvas.style.width = canvas.width * zoom + 'px';
-    canvas.style.height = heightFor(this.bytes.length, canvas.width) * zoom + 'px';
+    canvas.style.height = heightFor(pictureBytes(this.item, this.bytes).length, canvas.width) * zoom + 'px';
   }
 
   showCandidates() {

@@ -1,7 +1,7 @@
 // The page: loads the folder's outline, then shows its tree, its pictures
 // and one item at a time, and sends the few requests that change anything.
 import { forgetBytes, getJson, post, sourceQuery } from './api.js';
-import { greyPalette, paletteFromHex } from './drawing.js';
+import { greyPalette, paletteFromHex, pictureBytes } from './drawing.js';
 import { Grid } from './grid.js';
 import { inScope, modelOf, scopesOf } from './model.js';
 import { fallbackCandidates, ItemView } from './picture.js';
@@ -69,7 +69,7 @@ async function candidatesOf(item, bytes) {
     const scored = await getJson('/api/candidates?' + sourceQuery(item.source));
     if (scored.candidates && scored.candidates.length) return scored.candidates;
   } catch (ignored) { /* the server scores no widths for this one */ }
-  return fallbackCandidates(bytes);
+  return fallbackCandidates(pictureBytes(item, bytes));
 }
 
 const grid = new Grid(byId('grid'), look, (item) => openItem(item));
