@@ -96,6 +96,27 @@ def test_a_colour_changed_in_the_pictures_palette_reaches_the_game(run, workdir,
     assert murkle_converts(run, workdir, packed_file(unpacked, out, "screen.dbe")) == raw_with_palette(place, recoloured)
 
 
+def test_a_palette_reordered_in_the_editor_is_written_with_its_indices(run, workdir):
+    unpacked, _, record = unpacked_screen(run, workdir, "end")
+    path = unpacked.folder / record["file"]
+    with Image.open(path) as picture:
+        picture.remap_palette(list(range(255, -1, -1))).save(path)
+
+    result, out = pack(run, unpacked)
+    assert result.status == 0, (result.stdout, result.stderr)
+    reordered = bytes(255 - index for index in PIXELS) + vga_bytes(VGA[::-1])
+    assert murkle_converts(run, workdir, packed_file(unpacked, out, "screen.dbe")) == reordered
+
+
+def test_list_gives_the_size_of_the_picture_alone(run, workdir):
+    (workdir / "screen.dbe").write_bytes(b"DB" + bytes(14) + compress(raw_with_palette("end")))
+    result = run("uakm", "list", "--pictures", "--json", "screen.dbe")
+    assert result.status == 0, result.stderr
+    picture = json.loads(result.stdout)[0]["members"][0]["picture"]
+    assert (picture["width"], picture["height"], picture["sizeSource"]) == (WIDTH, HEIGHT, "guess")
+    assert picture["widthCandidates"][0]["width"] == WIDTH
+
+
 def test_an_rgb_picture_keeps_the_palette_and_maps_its_colours_to_it(run, workdir):
     unpacked, _, record = unpacked_screen(run, workdir, "end")
     path = unpacked.folder / record["file"]

@@ -14,8 +14,12 @@ ReportedInput readForReport(const InputFile& file, const ReadOptions& options) {
   const bool pictures = options.pictures && read.input.state == ReadInput::State::read && image.format == Format::dbe;
   for (Member& member : read.input.image.members) {
     read.unpackedSizes.push_back(member.content.size());
-    if (pictures) read.pictureSizes.push_back(pictures::findPictureLayout(member.content, image.layout.header).size);
-    if (pictures && options.json) read.widthCandidates.push_back(pictures::widthCandidates(member.content));
+    if (pictures) {
+      const auto place = pictures::findOwnPalette(member.content, image.layout.header);
+      const auto pixels = pictures::splitRaw(member.content, place).pixels;
+      read.pictureSizes.push_back(pictures::findPictureSize(pixels, image.layout.header));
+      if (options.json) read.widthCandidates.push_back(pictures::widthCandidates(pixels));
+    }
     Bytes().swap(member.content);
   }
   return read;
