@@ -6,7 +6,8 @@ import json
 
 import pytest
 
-from test_uakm_view_browser import PICTURES, WARM, folder_digest, manifest_picture, picture_raw, png_pixels, put_game
+from test_uakm_view_browser import (PICTURES, WARM, folder_digest, manifest_picture, open_the_tree, picture_raw,
+                                    png_pixels, put_game)
 from viewer_browser import (By, canvas_pixels, card_canvas, console_errors, draw_every_card, expected_pixels,
                             load_page, start_browser, stop_browser, wait_until)
 from viewer_server import start_viewer
@@ -157,19 +158,21 @@ def card(browser, key):
 
 
 def edit_png(unpacked, index):
-    """PICTURES[index]'s picture repainted: what its card should then show."""
+    """PICTURES[index]'s picture repainted: its member file, the file
+    edited, and what its card should then show."""
     member_file, png = picture_of(unpacked, index)
     repaint(png)
-    return member_file, png_pixels(png)
+    return member_file, png.name, png_pixels(png)
 
 
 def edit_raw(unpacked, index):
-    """PICTURES[index]'s RAW file written anew: what its card should then show."""
+    """PICTURES[index]'s RAW file written anew: its member file, the file
+    edited, and what its card should then show."""
     path, width, height = PICTURES[index]
     member_file = "GAME/" + path + ".raw"
     raw = bytes(reversed(picture_raw(width, height)))
     (unpacked / member_file).write_bytes(raw)
-    return member_file, expected_pixels(raw, width, WARM)
+    return member_file, (unpacked / member_file).name, expected_pixels(raw, width, WARM)
 
 
 @pytest.mark.parametrize("edit,state", [(edit_png, "edited"), (edit_raw, "unchanged")])
@@ -179,13 +182,16 @@ def test_a_file_edited_outside_shows_up_without_a_reload(browser, viewed, unpack
     other = "GAME/" + PICTURES[5][0] + ".raw"
     # Marks that a reload of the page, or a grid built anew, would lose.
     browser.execute_script("window.sameVisit = true; arguments[0].sameCard = true", card(browser, other))
-    member_file, expected = edit(unpacked, 2)
+    member_file, edited_file, expected = edit(unpacked, 2)
     before = canvas_pixels(browser, card_canvas(browser, member_file))
     assert before != expected
     wait_until(browser, lambda d: canvas_pixels(d, card_canvas(d, member_file)) == expected, "the card drawn anew")
     assert card(browser, member_file).get_attribute("data-state") == state
     wait_until(browser, lambda d: d.find_element(By.ID, "pack-summary").text == "pack would change: GAME/" +
                PICTURES[2][0], "the header says what pack would change")
+    open_the_tree(browser)
+    line = browser.find_element(By.XPATH, f"//div[@class='leaf' and starts-with(., '{edited_file}')]")
+    assert "edited" in line.find_element(By.CSS_SELECTOR, ".edited").text
     assert browser.execute_script("return window.sameVisit === true && arguments[0].sameCard === true",
                                   card(browser, other))
     assert console_errors(browser) == []

@@ -66,14 +66,14 @@ std::optional<std::string> notAnUnpackedFolder(const std::string& folder) {
   return std::nullopt;
 }
 
-// The manifest's inputs, each planned once to check it, or nothing after
-// saying why there are none.
-std::optional<std::vector<RecordedInput>> readInputs(const fs::path& manifestPath) {
+// The manifest's inputs, each planned once to check it, or nothing and
+// `why` there are none.
+std::optional<std::vector<RecordedInput>> readInputs(const fs::path& manifestPath, std::string& why) {
   const std::string shownPath = utf8FromPath(manifestPath);
   std::string error;
   const std::optional<Bytes> text = readWholeFile(manifestPath, error);
   if (!text) {
-    console().err(shownPath + ": cannot be read: " + error);
+    why = shownPath + ": cannot be read: " + error;
     return std::nullopt;
   }
   std::vector<RecordedInput> inputs;
@@ -83,7 +83,7 @@ std::optional<std::vector<RecordedInput>> readInputs(const fs::path& manifestPat
                              inputs.push_back({planInput(entry, where).path, where, nlohmann::json::to_cbor(entry.json)});
                            });
   } catch (const ManifestError& manifestError) {
-    console().err(shownPath + ": " + manifestError.what());
+    why = shownPath + ": " + manifestError.what();
     return std::nullopt;
   }
   return inputs;
@@ -100,12 +100,9 @@ class Packer {
     report_.outputFolder = options_.outputFolder;
     if (const auto refusal = notAnUnpackedFolder(options_.unpackedFolder)) return refused(*refusal);
     if (const auto refusal = lockUnpackedFolder()) return refused(*refusal);
-    std::optional<std::vector<RecordedInput>> inputs = readInputs(unpackedFolder_ / pathFromUtf8(kManifestName));
-    if (!inputs) {
-      report_.refusals.push_back(utf8FromPath(unpackedFolder_ / pathFromUtf8(kManifestName)) + ": cannot be read");
-      report_.status = 1;
-      return std::move(report_);
-    }
+    std::string why;
+    std::optional<std::vector<RecordedInput>> inputs = readInputs(unpackedFolder_ / pathFromUtf8(kManifestName), why);
+    if (!inputs) return refused(why);
     if (const auto refusal = lockOutput()) return refused(*refusal);
     inputs_ = std::move(*inputs);
     unfinished_ = readUnfinishedFiles(unpackedFolder_);
