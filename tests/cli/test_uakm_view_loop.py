@@ -223,7 +223,8 @@ def test_a_colour_in_no_palette_entry_is_shown_with_its_way_on(browser, run, vie
     repaint(png, NO_ENTRY_COLOUR)
     load_page(browser, viewer=viewed)
     report = click_pack(browser, "pack")
-    refusals = [line.text for line in report.find_elements(By.CSS_SELECTOR, "li.pack-refusal")]
+    refusals = [line.text.replace("\\", "/")
+                for line in report.find_elements(By.CSS_SELECTOR, "li.pack-refusal")]
     assert len(refusals) == 1 and "in no palette entry" in refusals[0] and PICTURES[3][0] in refusals[0]
     assert not (unpacked.parent / "GAME.packed").exists()
     browser.find_element(By.ID, "pack-nearest").click()
