@@ -29,7 +29,8 @@ std::string progressText(std::size_t filesDone, std::size_t filesTotal, std::uin
          " written, " + megabytes(rate) + "/s";
 }
 
-ProgressDisplay::ProgressDisplay(std::size_t filesTotal, ProgressCount* count) : filesTotal_(filesTotal), count_(count) {
+ProgressDisplay::ProgressDisplay(std::size_t filesTotal, ProgressCount* count)
+    : filesTotal_(filesTotal), count_(count) {
   if (count_) {
     count_->filesDone = 0;
     count_->filesTotal = filesTotal;

@@ -181,7 +181,9 @@ ChangeAnswer unpackBeside(ViewedFolder& viewed, const nlohmann::json& request, c
 
 ChangeAnswer packBeside(const fs::path& folder, const nlohmann::json& request, ProgressCount* progress) {
   if (!isUnpackedFolder(folder)) return refused(409, "only a folder that uakm unpack wrote is packed");
-  if (request.contains("nearest") && !request["nearest"].is_boolean()) return refused(400, "\"nearest\" is true or false");
+  if (request.contains("nearest") && !request["nearest"].is_boolean()) {
+    return refused(400, "\"nearest\" is true or false");
+  }
   PackOptions options;
   options.nearest = request.value("nearest", false);
   options.progress = progress;

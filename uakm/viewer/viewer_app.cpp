@@ -220,10 +220,11 @@ Answer ViewerApp::change(const RequestTarget& target, const std::string& body) {
   const std::lock_guard changing(changing_);
   ViewedFolder viewed = folder();
   WorkProgress::Under under(progress_, target.route.substr(std::string_view("/api/").size()));
+  ProgressCount* const progress = &under.count();
   const ChangeAnswer answer = target.route == "/api/keep"           ? keepPicture(viewed.canonical, request, palettes_)
                               : target.route == "/api/keep-palette" ? keepPalette(viewed.canonical, request, palettes_)
-                              : target.route == "/api/pack"         ? packBeside(viewed.canonical, request, &under.count())
-                                                                    : unpackBeside(viewed, request, palettes_, &under.count());
+                              : target.route == "/api/pack"         ? packBeside(viewed.canonical, request, progress)
+                                                                    : unpackBeside(viewed, request, palettes_, progress);
   {
     const std::lock_guard lock(mutex_);
     folder_ = viewed;

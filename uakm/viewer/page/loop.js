@@ -98,7 +98,8 @@ export function showPackReport(panel, answer, again) {
   };
   const inputs = answer.inputs || [];
   for (const input of inputs) {
-    if (!input.refusal && input.edited.length) line(input.path + ': rebuilt from ' + input.edited.join(', '), 'pack-changed');
+    if (input.refusal || !input.edited.length) continue;
+    line(input.path + ': rebuilt from ' + input.edited.join(', '), 'pack-changed');
   }
   const asTheyWere = inputs.filter((input) => !input.refusal && !input.edited.length).length;
   if (!answer.error && asTheyWere) line(asTheyWere + ' more as they were', 'pack-same');

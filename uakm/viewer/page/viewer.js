@@ -247,7 +247,8 @@ async function unpackBeside() {
   }
   status('unpacking beside the folder\u2026');
   try {
-    const done = await withProgress(post('/api/unpack', { choices: chosen }), (progress) => status(progressText(progress)));
+    const done = await withProgress(post('/api/unpack', { choices: chosen }),
+      (progress) => status(progressText(progress)));
     choices.clear();
     await loadPalettesFound();
     await loadOutline();
