@@ -17,6 +17,7 @@
 #include "uakm/files/whole_file_output.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
+#include "uakm/manifest/name_fields.h"
 #include "uakm/manifest/pack_plan.h"
 #include "uakm/utilities/parallel_runner.h"
 #include "uakm/utilities/utf8_path.h"
@@ -28,11 +29,13 @@ namespace fs = std::filesystem;
 namespace {
 
 struct PackResult {
+  std::string path;                  // as recorded
   std::vector<std::string> results;  // for standard output
   std::string refusal;               // for standard error; empty when packed
   std::uint64_t bytes = 0;
   std::vector<std::string> edited;   // the member files and pictures whose edits it was rebuilt from
   bool leftOut = false;              // as it was, and --changed leaves such out
+  bool nearestWouldTake = false;
 };
 
 // An input of the manifest as pack keeps it until its turn: its entry in
@@ -63,14 +66,14 @@ std::optional<std::string> notAnUnpackedFolder(const std::string& folder) {
   return std::nullopt;
 }
 
-// The manifest's inputs, each planned once to check it, or nothing after
-// saying why there are none.
-std::optional<std::vector<RecordedInput>> readInputs(const fs::path& manifestPath) {
+// The manifest's inputs, each planned once to check it, or nothing and
+// `why` there are none.
+std::optional<std::vector<RecordedInput>> readInputs(const fs::path& manifestPath, std::string& why) {
   const std::string shownPath = utf8FromPath(manifestPath);
   std::string error;
   const std::optional<Bytes> text = readWholeFile(manifestPath, error);
   if (!text) {
-    console().err(shownPath + ": cannot be read: " + error);
+    why = shownPath + ": cannot be read: " + error;
     return std::nullopt;
   }
   std::vector<RecordedInput> inputs;
@@ -80,7 +83,7 @@ std::optional<std::vector<RecordedInput>> readInputs(const fs::path& manifestPat
                              inputs.push_back({planInput(entry, where).path, where, nlohmann::json::to_cbor(entry.json)});
                            });
   } catch (const ManifestError& manifestError) {
-    console().err(shownPath + ": " + manifestError.what());
+    why = shownPath + ": " + manifestError.what();
     return std::nullopt;
   }
   return inputs;
@@ -93,26 +96,19 @@ class Packer {
         unpackedFolder_(pathFromUtf8(options.unpackedFolder)),
         outputFolder_(pathFromUtf8(options.outputFolder)) {}
 
-  int run() {
-    if (const auto refusal = notAnUnpackedFolder(options_.unpackedFolder)) {
-      console().err(*refusal);
-      return 1;
-    }
-    if (const auto refusal = lockUnpackedFolder()) {
-      console().err(*refusal);
-      return 1;
-    }
-    std::optional<std::vector<RecordedInput>> inputs = readInputs(unpackedFolder_ / pathFromUtf8(kManifestName));
-    if (!inputs) return 1;
-    if (const auto refusal = lockOutput()) {
-      console().err(*refusal);
-      return 1;
-    }
+  PackReport run() {
+    report_.outputFolder = options_.outputFolder;
+    if (const auto refusal = notAnUnpackedFolder(options_.unpackedFolder)) return refused(*refusal);
+    if (const auto refusal = lockUnpackedFolder()) return refused(*refusal);
+    std::string why;
+    std::optional<std::vector<RecordedInput>> inputs = readInputs(unpackedFolder_ / pathFromUtf8(kManifestName), why);
+    if (!inputs) return refused(why);
+    if (const auto refusal = lockOutput()) return refused(*refusal);
     inputs_ = std::move(*inputs);
     unfinished_ = readUnfinishedFiles(unpackedFolder_);
     chooseInputs();
     {
-      ProgressDisplay progress(chosen_.size());
+      ProgressDisplay progress(chosen_.size(), options_.progress);
       progress_ = &progress;
       runInParallelInOrder<PackResult>(
           chosen_.size(), options_.jobs, [&](std::size_t index) {
@@ -123,11 +119,20 @@ class Packer {
       progress_ = nullptr;
     }
     if (options_.inputs.empty()) nameUnrecordedFiles();
-    console().out(summary());
-    return allWell_ ? 0 : 1;
+    report_.summary = summary();
+    console().out(report_.summary);
+    report_.status = allWell_ ? 0 : 1;
+    return std::move(report_);
   }
 
  private:
+  PackReport refused(const std::string& why) {
+    console().err(why);
+    report_.refusals.push_back(why);
+    report_.status = 1;
+    return std::move(report_);
+  }
+
   // "packed 3 of 4 inputs: 1 rebuilt from edits, 2 as they were, 1234 bytes written"
   std::string summary() const {
     const std::string asTheyWere = std::to_string(asTheyWere_) + (asTheyWere_ == 1 ? " as it was" : " as they were") +
@@ -165,8 +170,10 @@ class Packer {
     }
     for (const std::string& name : options_.inputs) {
       if (!isRecorded(name)) {
-        console().err(name + ": not packed: no input of that path in " +
-                      utf8FromPath(unpackedFolder_ / pathFromUtf8(kManifestName)));
+        const std::string why = name + ": not packed: no input of that path in " +
+                                utf8FromPath(unpackedFolder_ / pathFromUtf8(kManifestName));
+        console().err(why);
+        report_.refusals.push_back(why);
         allWell_ = false;
       }
     }
@@ -182,10 +189,12 @@ class Packer {
 
   PackResult packInput(PackPlan& plan) {
     PackResult result;
+    result.path = plan.path;
     if (const auto why = whyOutside(plan.path)) {
       result.refusal = "its path leads outside the output folder (" + *why + ")";
     } else if (const auto failure = readMembers(plan, result)) {
-      result.refusal = *failure;
+      result.refusal = failure->why;
+      result.nearestWouldTake = failure->nearestWouldTake;
     } else if (options_.changedOnly && result.edited.empty()) {
       result.leftOut = true;
       result.results.push_back(withNativeSeparators(plan.path) + ": as it was, not written (--changed)");
@@ -202,13 +211,20 @@ class Packer {
 
   // Notes about the members go to the result, to be told when the input is
   // packed, and so do the files of the members that changed.
-  std::optional<std::string> readMembers(PackPlan& plan, PackResult& result) const {
+  struct MemberRefusal {
+    std::string why;
+    bool nearestWouldTake;
+  };
+
+  std::optional<MemberRefusal> readMembers(PackPlan& plan, PackResult& result) const {
     for (std::size_t i = 0; i < plan.members.size(); ++i) {
       const std::string member = "member " + std::to_string(i + 1) + " ";
       const ManifestMember& recorded = plan.members[i];
       MemberReading reading = readMember(unpackedFolder_, recorded, options_.nearest, unfinished_);
-      if (!reading.content && reading.unfinished) return member + reading.refusal + "; " + unfinishedAdvice(plan);
-      if (!reading.content) return member + reading.refusal;
+      if (!reading.content && reading.unfinished) {
+        return MemberRefusal{member + reading.refusal + "; " + unfinishedAdvice(plan), false};
+      }
+      if (!reading.content) return MemberRefusal{member + reading.refusal, reading.nearestWouldTake};
       if (!reading.note.empty()) {
         result.results.push_back(withNativeSeparators(plan.path) + ": " + member + reading.note);
       }
@@ -224,7 +240,7 @@ class Packer {
 
   // A file left in the folder that no record names, a picture of an
   // earlier run say, is said rather than passed over without a word.
-  void nameUnrecordedFiles() const {
+  void nameUnrecordedFiles() {
     std::set<std::string> recorded;
     for (const RecordedInput& input : inputs_) {
       for (const ManifestMember& member : input.plan().members) {
@@ -233,8 +249,10 @@ class Packer {
       }
     }
     for (const std::string& file : unrecordedFiles(unpackedFolder_, recorded, outputFolder_)) {
-      console().err(utf8FromPath((unpackedFolder_ / pathFromUtf8(file)).lexically_normal()) +
-                    ": not packed: no record names it");
+      const std::string why =
+          utf8FromPath((unpackedFolder_ / pathFromUtf8(file)).lexically_normal()) + ": not packed: no record names it";
+      console().err(why);
+      report_.refusals.push_back(why);
     }
   }
 
@@ -272,6 +290,8 @@ class Packer {
   }
 
   void report(const PackResult& result) {
+    report_.inputs.push_back({result.path, result.refusal.empty() && !result.leftOut, result.edited, result.refusal,
+                              result.nearestWouldTake});
     if (!result.refusal.empty()) console().err(result.refusal);
     for (const std::string& line : result.results) console().out(line);
     if (result.refusal.empty()) {
@@ -297,16 +317,92 @@ class Packer {
   std::size_t asTheyWere_ = 0;  // written or, with --changed, left out
   std::uint64_t bytes_ = 0;
   bool allWell_ = true;
+  PackReport report_;
 };
 
 }  // namespace
 
-int runPack(const PackOptions& options) { return Packer(options).run(); }
+int runPack(const PackOptions& options) { return Packer(options).run().status; }
+
+PackReport packReported(const PackOptions& options) { return Packer(options).run(); }
 
 fs::path packedBeside(const fs::path& unpackedFolder) {
   const std::string name = utf8FromPath(unpackedFolder.filename());
   if (name.empty()) return {};
   return unpackedFolder.parent_path() / pathFromUtf8(packedBesideName(name));
+}
+
+}  // namespace uakm
+
+namespace uakm {
+
+namespace {
+
+PackReport refusedBeside(std::string why) {
+  console().err(why);
+  PackReport report;
+  report.status = 1;
+  report.refusals.push_back(std::move(why));
+  return report;
+}
+
+}  // namespace
+
+PackReport packBesideFolder(const fs::path& unpackedFolder, const PackOptions& options) {
+  const fs::path output = packedBeside(unpackedFolder);
+  if (output.empty()) return refusedBeside("a folder without a name has no folder beside it to pack into");
+  const std::string shown = utf8FromPath(output);
+  const std::string inTheWay = shown + ": exists already, so nothing is packed into it (rename or delete it first)";
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(output, error))) return refusedBeside(inTheWay);
+  const fs::path draft = uniqueFileBeside(output);
+  if (!fs::create_directory(draft, error)) {
+    return refusedBeside(utf8FromPath(draft) + ": cannot be made: " + (error ? error.message() : "it exists"));
+  }
+  PackOptions besideOptions;
+  besideOptions.unpackedFolder = utf8FromPath(unpackedFolder);
+  besideOptions.outputFolder = utf8FromPath(draft);
+  besideOptions.nearest = options.nearest;
+  besideOptions.progress = options.progress;
+  PackReport report = packReported(besideOptions);
+  report.outputFolder = shown;
+  // The draft holds only what this run wrote.
+  if (report.status == 0 && fs::exists(fs::symlink_status(output, error))) {
+    report.status = 1;
+    report.refusals.push_back(inTheWay);
+  }
+  if (report.status == 0) fs::rename(draft, output, error);
+  if (report.status == 0 && error) {
+    report.status = 1;
+    report.refusals.push_back(shown + ": cannot be made: " + error.message());
+  }
+  if (report.status != 0) fs::remove_all(draft, error);
+  return report;
+}
+
+nlohmann::json packReportJson(const PackReport& report) {
+  nlohmann::json inputs = nlohmann::json::array();
+  nlohmann::json refusals = report.refusals;
+  for (const PackedInput& input : report.inputs) {
+    nlohmann::json json = {{"path", input.path}, {"edited", input.edited}};
+    if (!input.refusal.empty()) {
+      json["refusal"] = input.refusal;
+      refusals.push_back(input.refusal);
+    }
+    if (input.nearestWouldTake) json["nearest"] = true;
+    inputs.push_back(std::move(json));
+  }
+  nlohmann::json body = {{"folder", report.outputFolder}, {"inputs", std::move(inputs)}};
+  if (report.status == 0) {
+    body["message"] = report.summary + " into " + report.outputFolder;
+  } else {
+    std::string error = refusals.empty() ? std::string("not packed") : refusals.front().get<std::string>();
+    if (refusals.size() > 1) error += " (and " + counted(refusals.size() - 1, "more refusal") + ")";
+    body["message"] = "nothing written: " + error;
+    body["error"] = std::move(error);
+  }
+  body["refusals"] = std::move(refusals);
+  return withNamesAsText(body);
 }
 
 }  // namespace uakm

@@ -93,7 +93,7 @@ class Unpacker {
     ManifestUpdate manifest(output_.path());
     manifest_ = &manifest;
     {
-      ProgressDisplay progress(inputs_.files.size());
+      ProgressDisplay progress(inputs_.files.size(), options_.progress);
       progress_ = &progress;
       forEachInput<InputOutcome>(
           inputs_, options_.jobs, [&](std::size_t index) { return unpackInput(index); },

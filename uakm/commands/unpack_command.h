@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "uakm/core/format.h"
+#include "uakm/utilities/progress_count.h"
 
 namespace uakm {
 
@@ -22,6 +23,7 @@ struct UnpackOptions {
   bool pictures = false;                   // --pictures: a PNG beside each DBE file's RAW file
   std::optional<std::uint32_t> width;      // --width: of every picture of the run
   std::optional<std::string> paletteFile;  // --palette
+  ProgressCount* progress = nullptr;       // told the files done, for a caller that shows them
 };
 
 // The exit status: 0 when every input was unpacked whole and is sound.

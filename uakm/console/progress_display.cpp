@@ -29,7 +29,12 @@ std::string progressText(std::size_t filesDone, std::size_t filesTotal, std::uin
          " written, " + megabytes(rate) + "/s";
 }
 
-ProgressDisplay::ProgressDisplay(std::size_t filesTotal) : filesTotal_(filesTotal) {
+ProgressDisplay::ProgressDisplay(std::size_t filesTotal, ProgressCount* count)
+    : filesTotal_(filesTotal), count_(count) {
+  if (count_) {
+    count_->filesDone = 0;
+    count_->filesTotal = filesTotal;
+  }
   if (console().canShowProgress()) drawer_ = std::thread(&ProgressDisplay::run, this);
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "uakm/utilities/progress_count.h"
+
 namespace uakm {
 
 // "12/40 files, 35.2 MB written, 18.1 MB/s"
@@ -19,19 +21,24 @@ std::string progressText(std::size_t filesDone, std::size_t filesTotal, std::uin
 
 class ProgressDisplay {
  public:
-  explicit ProgressDisplay(std::size_t filesTotal);
+  // `count`, when given, is told the files done as well.
+  explicit ProgressDisplay(std::size_t filesTotal, ProgressCount* count = nullptr);
   // Removes the display.
   ~ProgressDisplay();
   ProgressDisplay(const ProgressDisplay&) = delete;
   ProgressDisplay& operator=(const ProgressDisplay&) = delete;
 
-  void fileDone() { ++filesDone_; }
+  void fileDone() {
+    ++filesDone_;
+    if (count_) ++count_->filesDone;
+  }
   void bytesWritten(std::uint64_t count) { bytesWritten_ += count; }
 
  private:
   void run();
 
   const std::size_t filesTotal_;
+  ProgressCount* const count_;
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::atomic<std::size_t> filesDone_{0};
   std::atomic<std::uint64_t> bytesWritten_{0};

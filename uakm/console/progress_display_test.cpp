@@ -11,5 +11,19 @@ TEST(ProgressTextTest, ShowsFilesMegabytesAndRate) {
   EXPECT_EQ(progressText(3, 3, 1'049'000, 0.5), "3/3 files, 1.0 MB written, 2.1 MB/s");
 }
 
+TEST(ProgressDisplayTest, TellsItsCountTheTotalAndEachFileDone) {
+  ProgressCount count;
+  count.filesDone = 7;  // left from an earlier run
+  {
+    ProgressDisplay display(3, &count);
+    EXPECT_EQ(count.filesTotal, 3u);
+    EXPECT_EQ(count.filesDone, 0u);
+    display.fileDone();
+    display.fileDone();
+    EXPECT_EQ(count.filesDone, 2u);
+  }
+  EXPECT_EQ(count.filesDone, 2u);
+}
+
 }  // namespace
 }  // namespace uakm

@@ -47,7 +47,9 @@ MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const B
           : pictures::rawFromOwnPalettePicture(data, record.size, raw, record.ownPalette, nearest);
   if (!made.raw) {
     const std::string hint = made.unknown ? "; pack with --nearest to give such pixels the nearest palette colour" : "";
-    return refused(named + ": " + made.refusal + hint);
+    MemberReading refusal = refused(named + ": " + made.refusal + hint);
+    refusal.nearestWouldTake = made.unknown.has_value();
+    return refusal;
   }
   std::string note = "taken from its edited " + named;
   if (made.madeNearest > 0) {

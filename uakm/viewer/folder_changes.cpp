@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "uakm/commands/folder_view.h"
+#include "uakm/commands/pack_command.h"
 #include "uakm/commands/picture_command.h"
 #include "uakm/commands/unpack_command.h"
 #include "uakm/utilities/name_bytes.h"
@@ -136,7 +137,8 @@ ChangeAnswer keepPalette(const fs::path& folder, const nlohmann::json& request, 
                 {"refusals", std::move(refusals)}}};
 }
 
-ChangeAnswer unpackBeside(ViewedFolder& viewed, const nlohmann::json& request, const PaletteChoices& palettes) {
+ChangeAnswer unpackBeside(ViewedFolder& viewed, const nlohmann::json& request, const PaletteChoices& palettes,
+                          ProgressCount* progress) {
   const fs::path& folder = viewed.canonical;
   if (isUnpackedFolder(folder)) return refused(409, "this folder is unpacked already");
   // What the page shows is what is unpacked: nothing from beyond a link.
@@ -160,6 +162,7 @@ ChangeAnswer unpackBeside(ViewedFolder& viewed, const nlohmann::json& request, c
   options.paths = {utf8FromPath(folder)};
   options.outputFolder = utf8FromPath(output);
   options.pictures = true;
+  options.progress = progress;
   runUnpack(options);
   if (!isUnpackedFolder(output)) return refused(500, "unpacking into " + utf8FromPath(output) + " failed");
   nlohmann::json refusals = nlohmann::json::array();
@@ -174,6 +177,18 @@ ChangeAnswer unpackBeside(ViewedFolder& viewed, const nlohmann::json& request, c
           {{"message", "unpacked into " + utf8FromPath(viewed.canonical) + "; " + std::to_string(kept) + " of " +
                            std::to_string(choices->size()) + " choices kept"},
            {"refusals", std::move(refusals)}}};
+}
+
+ChangeAnswer packBeside(const fs::path& folder, const nlohmann::json& request, ProgressCount* progress) {
+  if (!isUnpackedFolder(folder)) return refused(409, "only a folder that uakm unpack wrote is packed");
+  if (request.contains("nearest") && !request["nearest"].is_boolean()) {
+    return refused(400, "\"nearest\" is true or false");
+  }
+  PackOptions options;
+  options.nearest = request.value("nearest", false);
+  options.progress = progress;
+  const PackReport report = packBesideFolder(folder, options);
+  return {report.status == 0 ? 200 : 409, packReportJson(report)};
 }
 
 }  // namespace uakm::viewer

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "uakm/utilities/progress_count.h"
 #include "uakm/viewer/palette_choices.h"
 
 namespace uakm::viewer {
@@ -34,6 +35,15 @@ ChangeAnswer keepPalette(const std::filesystem::path& folder, const nlohmann::js
 // "width"?, "palette"?}]}. Refused when a file of the folder is a link out
 // of it. On success `folder` becomes the new folder.
 ChangeAnswer unpackBeside(ViewedFolder& folder, const nlohmann::json& request,
-                          const PaletteChoices& palettes);
+                          const PaletteChoices& palettes, ProgressCount* progress = nullptr);
+
+// {"nearest"?: true to give colours in no palette entry the nearest}: the
+// unpacked folder packed into a new folder beside it, as a drop of it on
+// uakm names it, never over one there. Answers {"message", "folder",
+// "inputs": [{"path", "edited": [files], "refusal"?, "nearest"?}],
+// "refusals"}, with "error" too when anything was refused, in which case
+// nothing was written.
+ChangeAnswer packBeside(const std::filesystem::path& folder, const nlohmann::json& request,
+                        ProgressCount* progress);
 
 }  // namespace uakm::viewer

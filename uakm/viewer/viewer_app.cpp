@@ -3,6 +3,7 @@
 #include <charconv>
 #include <variant>
 
+#include "uakm/commands/folder_stamp.h"
 #include "uakm/commands/folder_view.h"
 #include "uakm/viewer/folder_changes.h"
 #include "uakm/viewer/folder_path.h"
@@ -132,6 +133,12 @@ Handling ViewerApp::get(const RequestTarget& target) {
   if (target.route == "/api/bytes") return bytes(target);
   if (target.route == "/api/palettes") return later([this] { return Answer(jsonResponse(200, palettes_.findIn(folder()))); });
   if (target.route == "/api/candidates") return later([this, target] { return candidates(target); });
+  if (target.route == "/api/stamp") {
+    return later([this, eachFile = queryValue(target, "files") == "1"] {
+      return Answer(jsonResponse(200, folderStamp(folder().canonical, eachFile)));
+    });
+  }
+  if (target.route == "/api/progress") return now(jsonResponse(200, progress_.json()));
   if (target.route == "/") {
     Response page = pageFile("/index.html");
     // The page's own files and requests then carry the token without it
@@ -150,7 +157,8 @@ Handling ViewerApp::post(const RequestTarget& target, const Request& request) {
   if (target.route == "/api/palette-file") {
     return later([this, body = request.body()] { return paletteFile(body); });
   }
-  if (target.route == "/api/keep" || target.route == "/api/keep-palette" || target.route == "/api/unpack") {
+  if (target.route == "/api/keep" || target.route == "/api/keep-palette" || target.route == "/api/unpack" ||
+      target.route == "/api/pack") {
     return later([this, target, body = request.body()] { return change(target, body); });
   }
   return now(errorResponse(404, "no such request"));
@@ -211,9 +219,12 @@ Answer ViewerApp::change(const RequestTarget& target, const std::string& body) {
   if (request.is_discarded() || !request.is_object()) return errorResponse(400, "not a JSON object");
   const std::lock_guard changing(changing_);
   ViewedFolder viewed = folder();
+  WorkProgress::Under under(progress_, target.route.substr(std::string_view("/api/").size()));
+  ProgressCount* const progress = &under.count();
   const ChangeAnswer answer = target.route == "/api/keep"           ? keepPicture(viewed.canonical, request, palettes_)
                               : target.route == "/api/keep-palette" ? keepPalette(viewed.canonical, request, palettes_)
-                                                                    : unpackBeside(viewed, request, palettes_);
+                              : target.route == "/api/pack"         ? packBeside(viewed.canonical, request, progress)
+                                                                    : unpackBeside(viewed, request, palettes_, progress);
   {
     const std::lock_guard lock(mutex_);
     folder_ = viewed;

@@ -13,6 +13,7 @@
 #include "uakm/viewer/palette_choices.h"
 #include "uakm/viewer/request_guard.h"
 #include "uakm/viewer/request_target.h"
+#include "uakm/viewer/work_progress.h"
 
 namespace uakm::viewer {
 
@@ -42,6 +43,7 @@ class ViewerApp {
   RequestGuard guard_;
   std::function<void()> quit_;
   PaletteChoices palettes_;
+  WorkProgress progress_;  // of the change under way
 };
 
 }  // namespace uakm::viewer

@@ -5,13 +5,15 @@ const token = new URLSearchParams(location.search).get('token') || sessionStorag
 sessionStorage.setItem('uakm-token', token);
 const headers = { 'X-Uakm-Token': token };
 
+// The error, with the answer's JSON as `body` when it has one.
 async function failure(response) {
   let why = response.status + ' ' + response.statusText;
+  let body = null;
   try {
-    const body = await response.json();
+    body = await response.json();
     if (body.error) why = body.error;
   } catch (ignored) { /* not JSON */ }
-  return new Error(why);
+  return Object.assign(new Error(why), { body });
 }
 
 export async function getJson(path) {
@@ -70,4 +72,8 @@ export function itemBytes(item) {
 
 export function forgetBytes() {
   keptBytes.clear();
+}
+
+export function forgetItemBytes(key) {
+  keptBytes.delete(key);
 }

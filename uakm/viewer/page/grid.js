@@ -1,7 +1,23 @@
 // Every picture at a glance, each drawn only once it scrolls into view, so
 // that a folder of hundreds of pictures opens at once.
-import { itemBytes } from './api.js';
+import { getBytes, itemBytes } from './api.js';
 import { drawIndices, pictureBytes } from './drawing.js';
+
+// A picture whose PNG alone was edited is what pack would take from it: its
+// card shows that PNG as it is, not the RAW file's bytes.
+function editedPicture(item) {
+  return item.picture && item.picture.state === 'edited' && item.fileState === 'unchanged' && item.keep;
+}
+
+async function drawPng(canvas, bytes) {
+  // As the file holds them: no colour profile nor gamma applied.
+  const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+    { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  canvas.width = bitmap.width;
+  canvas.height = bitmap.height;
+  canvas.getContext('2d').drawImage(bitmap, 0, 0);
+  bitmap.close();
+}
 
 // Times the page keeps for `make bench`.
 window.uakmTimings = window.uakmTimings || {};
@@ -37,7 +53,7 @@ export class Grid {
       const paletteName = document.createElement('div');
       paletteName.className = 'palette-name';
       card.append(frame, label, paletteName);
-      card.addEventListener('click', () => this.open(item));
+      card.addEventListener('click', () => this.open(this.cards.get(item.key).item));
       this.container.append(card);
       this.cards.set(item.key, { item, card, canvas, paletteName });
       this.observer.observe(card);
@@ -62,6 +78,8 @@ export class Grid {
     const shown = this.cards.get(key);
     if (!shown) return;
     try {
+      shown.card.dataset.state = (shown.item.picture && shown.item.picture.state) || '';
+      if (editedPicture(shown.item)) return await this.drawEdited(shown);
       const bytes = await itemBytes(shown.item);
       const { width, palette, paletteName } = this.look(shown.item);
       drawIndices(shown.canvas, pictureBytes(shown.item, bytes), width, palette);
@@ -74,6 +92,32 @@ export class Grid {
       shown.card.dataset.drawn = 'failed';
       shown.card.title = error.message;
     }
+  }
+
+  async drawEdited(shown) {
+    await drawPng(shown.canvas, await getBytes(shown.item.keep));
+    shown.paletteName.textContent = 'as edited';
+    shown.paletteName.title = 'the edited picture, as pack would take it';
+    shown.card.dataset.palette = 'as edited';
+    shown.card.dataset.drawn = 'true';
+    shown.card.dataset.width = String(shown.canvas.width);
+  }
+
+  // The same pictures, as the folder now knows them: the cards of `stale`
+  // keys are drawn again (once seen), the others keep what they show.
+  update(items, stale) {
+    for (const item of items) {
+      const shown = this.cards.get(item.key);
+      if (!shown) continue;
+      shown.item = item;
+      if (stale.has(item.key)) this.redraw(item.key);
+    }
+  }
+
+  // Whether `items` are the pictures shown, in the same order.
+  shows(items) {
+    const keys = [...this.cards.keys()];
+    return keys.length === items.length && items.every((item, index) => keys[index] === item.key);
   }
 
   // After a choice changed: only a card already drawn is drawn again.

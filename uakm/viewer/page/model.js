@@ -98,7 +98,7 @@ function unpackedEntries(outline) {
       if (!member.picture) continue;
       if (member.picture.state === 'edited') changed = true;
       const item = { key: member.file, title: input.path + ' (' + member.file + ')',
-        source: fileSource(member.file, member.fileBytes), picture: member.picture,
+        source: fileSource(member.file, member.fileBytes), picture: member.picture, fileState: member.state,
         keep: fileSource(member.picture.file, member.picture.fileBytes), place: input.path, archive: false };
       byFile.set(member.picture.file, { state: member.picture.state, input: input.path, item });
       byFile.get(member.file).item = item;

@@ -1,9 +1,10 @@
 // The page: loads the folder's outline, then shows its tree, its pictures
 // and one item at a time, and sends the few requests that change anything.
-import { forgetBytes, getJson, post, sourceQuery } from './api.js';
+import { forgetBytes, forgetItemBytes, getJson, post, sourceQuery } from './api.js';
 import { greyPalette, paletteFromHex, pictureBytes } from './drawing.js';
 import { Grid } from './grid.js';
 import { inScope, modelOf, scopesOf } from './model.js';
+import { FolderWatch, progressText, showPackReport, withProgress } from './loop.js';
 import { fallbackCandidates, ItemView } from './picture.js';
 import { markSelected, renderTree } from './tree.js';
 
@@ -128,22 +129,74 @@ function pathFields(name, source) {
   return source.pathBytes ? { [name]: source.path, [name + 'Bytes']: source.pathBytes } : { [name]: source.path };
 }
 
-async function loadOutline() {
-  status('reading the folder\u2026');
-  outline = await getJson('/api/outline');
-  forgetBytes();
-  model = modelOf(outline, found);
+// One change of what the page shows at a time: a reading of the folder
+// never runs into another.
+let viewChanges = Promise.resolve();
+function serial(work) {
+  const run = viewChanges.then(work);
+  viewChanges = run.catch(() => {});
+  return run;
+}
+
+function showHeader() {
   document.title = 'uakm view: ' + outline.name;
   byId('folder-name').textContent = outline.name;
   byId('folder-kind').textContent = outline.kind === 'unpacked' ? 'unpacked folder' : 'game folder';
   byId('unpack-beside').hidden = outline.kind !== 'game';
+  byId('pack').hidden = outline.kind !== 'unpacked';
   byId('pack-summary').textContent = outline.kind === 'unpacked'
     ? (model.changes.length ? 'pack would change: ' + model.changes.join(', ') : 'nothing edited since unpack') : '';
+}
+
+async function readOutline() {
+  status('reading the folder\u2026');
+  await watch.rebase();
+  outline = await getJson('/api/outline');
+  forgetBytes();
+  model = modelOf(outline, found);
+  showHeader();
   renderTree(byId('tree'), model.entries, openItem);
   grid.show(model.pictures);
   status(model.entries.length + ' files, ' + model.pictures.length + ' pictures');
   return model;
 }
+
+function loadOutline() {
+  return serial(readOutline);
+}
+
+// Whether a picture must be drawn again: a file of it changed on disk, or
+// what the folder knows of it did.
+function isStale(item, before, changed) {
+  const paths = [item.source.path, item.keep && item.keep.path];
+  return paths.some((path) => path && changed.has(path)) || !before ||
+    JSON.stringify(before.picture) !== JSON.stringify(item.picture) || before.fileState !== item.fileState;
+}
+
+// After files changed outside the page (`changed`, their paths): the
+// outline read again, and only the cards of what changed drawn again.
+async function showChanges(changed) {
+  const was = new Map(model.pictures.map((item) => [item.key, item]));
+  outline = await getJson('/api/outline');
+  model = modelOf(outline, found);
+  if (!grid.shows(model.pictures)) {
+    forgetBytes();
+    showHeader();
+    renderTree(byId('tree'), model.entries, openItem);
+    grid.show(model.pictures);
+    return;
+  }
+  const stale = new Set(model.pictures.filter((item) => isStale(item, was.get(item.key), changed))
+    .map((item) => item.key));
+  for (const key of stale) forgetItemBytes(key);
+  showHeader();
+  renderTree(byId('tree'), model.entries, openItem);
+  grid.update(model.pictures, stale);
+  const open = view.item && model.pictures.find((item) => item.key === view.item.key);
+  if (open && stale.has(open.key) && !byId('item').hidden) await view.open(open);
+}
+
+const watch = new FolderWatch(showChanges, serial);
 
 // Keep with a folder chosen for the palette: every picture under it in
 // that palette, through one change of the manifest; widths stay as kept.
@@ -194,7 +247,8 @@ async function unpackBeside() {
   }
   status('unpacking beside the folder\u2026');
   try {
-    const done = await post('/api/unpack', { choices: chosen });
+    const done = await withProgress(post('/api/unpack', { choices: chosen }),
+      (progress) => status(progressText(progress)));
     choices.clear();
     await loadPalettesFound();
     await loadOutline();
@@ -202,6 +256,24 @@ async function unpackBeside() {
   } catch (error) {
     status('not unpacked: ' + error.message);
   }
+}
+
+// Pack: the game written into a new folder beside this one, never over
+// one; what changed, or each refusal with its way on, shown below.
+async function pack(nearest) {
+  const button = byId('pack');
+  button.disabled = true;
+  status(nearest ? 'packing with the nearest colours\u2026' : 'packing\u2026');
+  let answer;
+  try {
+    answer = await withProgress(post('/api/pack', { nearest }), (progress) => status(progressText(progress)));
+  } catch (error) {
+    answer = error.body || { error: error.message };
+  } finally {
+    button.disabled = false;
+  }
+  status(answer.message || 'not packed: ' + answer.error);
+  showPackReport(byId('pack-report'), answer, () => pack(true));
 }
 
 async function loadPaletteFile(file) {
@@ -235,6 +307,7 @@ byId('show-grid').addEventListener('click', () => showTab('grid'));
 byId('show-item').addEventListener('click', () => showTab('item'));
 byId('keep').addEventListener('click', keep);
 byId('unpack-beside').addEventListener('click', unpackBeside);
+byId('pack').addEventListener('click', () => pack(false));
 byId('palette-file').addEventListener('change', (event) => {
   if (event.target.files.length) loadPaletteFile(event.target.files[0]);
 });
@@ -247,5 +320,8 @@ byId('quit').addEventListener('click', async () => {
 
 loadPalettesFound()
   .then(loadOutline)
-  .then(() => { document.body.dataset.ready = 'true'; })
+  .then(() => {
+    document.body.dataset.ready = 'true';
+    watch.start();
+  })
   .catch((error) => status('cannot show the folder: ' + error.message));
