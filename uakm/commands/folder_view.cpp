@@ -112,6 +112,27 @@ nlohmann::json gameFolderOutline(const fs::path& folder, const FileFilter& shown
   return withNamesAsText(nlohmann::json{{"kind", "game"}, {"name", folderName(folder)}, {"files", std::move(files)}});
 }
 
+nlohmann::json gameFolderGlance(const fs::path& folder, std::span<const fs::path> locations, std::size_t from,
+                                std::size_t count) {
+  nlohmann::json files = nlohmann::json::array();
+  for (std::size_t i = from; i < locations.size() && i - from < count; ++i) {
+    const GlancedInput glanced = glanceAtInput(locations[i]);
+    const std::string path = genericUtf8FromPath(locations[i].lexically_relative(folder));
+    nlohmann::json json = glanced.readable ? nlohmann::json{{"path", path}, {"format", nullptr}}
+                                           : failedFileJson(path, glanced.error);
+    if (glanced.format) json["format"] = formatName(*glanced.format);
+    json["size"] = glanced.size;
+    files.push_back(std::move(json));
+  }
+  return withNamesAsText(nlohmann::json{{"kind", "game"}, {"name", folderName(folder)}, {"files", std::move(files)}});
+}
+
+nlohmann::json fileMembersJson(const fs::path& file, const std::string& path) {
+  InputFile input;
+  input.location = file;
+  return withNamesAsText(gameFileJson(path, readInput(input, std::nullopt)));
+}
+
 std::vector<fs::path> filesUnder(const fs::path& folder) {
   std::vector<fs::path> locations;
   for (const InputFile& file : filesIn(folder).files) locations.push_back(file.location);
@@ -165,6 +186,23 @@ ViewedBytes viewedBytes(const fs::path& file, std::optional<std::size_t> member)
   FileImage image = readImage(*viewed.bytes, *format);
   if (*member >= image.members.size()) return {std::nullopt, "no member " + std::to_string(*member)};
   return {std::move(image.members[*member].content), {}};
+}
+
+ViewedMember viewedMember(const fs::path& file, std::size_t member) {
+  std::string error;
+  const std::optional<Bytes> bytes = readWholeFile(file, error);
+  if (!bytes) return {std::nullopt, std::nullopt, error};
+  const std::optional<Format> format = recognise(*bytes);
+  if (!format) return {std::nullopt, std::nullopt, "not recognised, so it has no members"};
+  FileImage image = readImage(*bytes, *format);
+  if (member >= image.members.size()) return {std::nullopt, std::nullopt, "no member " + std::to_string(member)};
+  Member& read = image.members[member];
+  std::optional<nlohmann::json> picture;
+  if (*format == Format::dbe) {
+    picture = pictureSizeJson(pictures::findPictureSize(read.content, image.layout.header));
+    (*picture)["damaged"] = read.damaged;
+  }
+  return {std::move(read.content), std::move(picture), {}};
 }
 
 }  // namespace uakm

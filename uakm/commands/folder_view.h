@@ -56,6 +56,22 @@ struct FolderOutline {
 // manifest, else the game one.
 FolderOutline folderOutline(const std::filesystem::path& folder, const FileFilter& shown);
 
+// The first files of a game folder's outline, told at a glance so that a
+// page can draw before the rest are read: {"kind": "game", "name", "files":
+// [{"path", "size", "format"}]} for `locations` (as filesUnder gave them)
+// from `from` on, at most `count`, with "format": null (and "error" when
+// it cannot be read) for a file not recognised, told from its first bytes
+// and its size alone; nothing is decoded. Its members are a file's own
+// question (fileMembersJson).
+nlohmann::json gameFolderGlance(const std::filesystem::path& folder,
+                                std::span<const std::filesystem::path> locations, std::size_t from,
+                                std::size_t count);
+
+// The outline's entry of one file of a game folder, read whole: its
+// "members" as gameFolderOutline gives them. `path` is its path in the
+// folder, "/" between components.
+nlohmann::json fileMembersJson(const std::filesystem::path& file, const std::string& path);
+
 // {"candidates": [{"width", "score"}]}: the widths the guess weighs for a
 // picture of these bytes, best first, at most `count`.
 nlohmann::json widthCandidatesJson(std::span<const std::uint8_t> bytes, std::size_t count);
@@ -71,5 +87,16 @@ struct ViewedBytes {
 // The file's bytes, or with a member index (0 up) that member's content as
 // unpack would write it.
 ViewedBytes viewedBytes(const std::filesystem::path& file, std::optional<std::size_t> member);
+
+struct ViewedMember {
+  std::optional<Bytes> bytes;  // none when refused
+  // For a member of a DBE file: the size it is shown at, as
+  // pictureSizeJson gives it, and "damaged".
+  std::optional<nlohmann::json> picture;
+  std::string error;
+};
+
+// A member's content, as viewedBytes gives it, and what its picture is.
+ViewedMember viewedMember(const std::filesystem::path& file, std::size_t member);
 
 }  // namespace uakm

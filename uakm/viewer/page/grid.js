@@ -1,25 +1,44 @@
-// Every picture at a glance, each drawn only once it scrolls into view, so
-// that a folder of hundreds of pictures opens at once.
-import { itemBytes } from './api.js';
+// Every picture at a glance, each read (its bytes, and its size guessed)
+// and drawn only once it scrolls into view, so that a folder of thousands
+// of pictures opens at once. Cards come as the outline's pages do.
+import { itemContent } from './api.js';
 import { drawIndices } from './drawing.js';
 
 // Times the page keeps for `make bench`.
 window.uakmTimings = window.uakmTimings || {};
 
 export class Grid {
-  // `look(item)` gives {width, palette, paletteName} as chosen so far; `open(item)` shows it large.
-  constructor(container, look, open) {
+  // `look(item)` gives {width, palette, paletteName} as chosen so far; `open(item)` shows it large;
+  // `ready` is settled once the palettes a card may be drawn in are known:
+  // no card is drawn before, so none changes its colours after.
+  constructor(container, look, open, ready) {
     this.container = container;
     this.look = look;
     this.open = open;
+    this.ready = ready;
+    this.learned = () => {};
     this.cards = new Map();
     this.firstScreen = null;
     this.observer = new IntersectionObserver((entries) => this.seen(entries), { root: container, rootMargin: '100px' });
   }
 
   show(items) {
+    this.clear();
+    this.add(items);
+    this.done();
+  }
+
+  clear() {
     this.container.replaceChildren();
     this.cards.clear();
+  }
+
+  // After the last page: a folder without pictures says so.
+  done() {
+    if (!this.cards.size) this.container.textContent = 'No pictures in this folder.';
+  }
+
+  add(items) {
     for (const item of items) {
       const card = document.createElement('div');
       card.className = 'card';
@@ -42,7 +61,6 @@ export class Grid {
       this.cards.set(item.key, { item, card, canvas, paletteName });
       this.observer.observe(card);
     }
-    if (!items.length) this.container.textContent = 'No pictures in this folder.';
   }
 
   seen(entries) {
@@ -62,7 +80,8 @@ export class Grid {
     const shown = this.cards.get(key);
     if (!shown) return;
     try {
-      const bytes = await itemBytes(shown.item);
+      const [{ bytes }] = await Promise.all([itemContent(shown.item), this.ready]);
+      this.learned(shown.item);
       const { width, palette, paletteName } = this.look(shown.item);
       drawIndices(shown.canvas, bytes, width, palette);
       shown.paletteName.textContent = paletteName;

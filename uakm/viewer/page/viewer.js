@@ -1,11 +1,12 @@
-// The page: loads the folder's outline, then shows its tree, its pictures
-// and one item at a time, and sends the few requests that change anything.
+// The page: loads the folder's outline a page at a time, showing its tree
+// and its pictures as they come, and one item at a time, and sends the few
+// requests that change anything.
 import { forgetBytes, getJson, post, sourceQuery } from './api.js';
 import { greyPalette, paletteFromHex } from './drawing.js';
 import { Grid } from './grid.js';
 import { inScope, modelOf, scopesOf } from './model.js';
 import { fallbackCandidates, ItemView } from './picture.js';
-import { markSelected, renderTree } from './tree.js';
+import { Tree } from './tree.js';
 
 const byId = (id) => document.getElementById(id);
 const choices = new Map();
@@ -72,7 +73,13 @@ async function candidatesOf(item, bytes) {
   return fallbackCandidates(bytes);
 }
 
-const grid = new Grid(byId('grid'), look, (item) => openItem(item));
+// The cards wait for the palettes found, searched beside the outline's first page.
+let palettesFound = null;
+const palettesKnown = new Promise((resolve) => { palettesFound = resolve; });
+const grid = new Grid(byId('grid'), look, (item) => openItem(item), palettesKnown);
+const tree = new Tree(byId('tree'), (item) => openItem(item),
+  (entry, error) => say(entry.path + ': ' + error.message, true));
+grid.learned = () => tree.changed();
 // A palette chosen for a folder or archive: every picture under it takes
 // it, each keeping its own width.
 function choosePaletteFor(prefix, id) {
@@ -99,9 +106,10 @@ function showTab(which) {
 async function openItem(item) {
   showTab('item');
   say('');
-  markSelected(byId('tree'), item.key);
+  tree.select(item.key);
   try {
     await view.open(item);
+    tree.changed();
   } catch (error) {
     say(item.title + ': ' + error.message, true);
   }
@@ -128,19 +136,51 @@ function pathFields(name, source) {
   return source.pathBytes ? { [name]: source.path, [name + 'Bytes']: source.pathBytes } : { [name]: source.path };
 }
 
+// A file's members, asked for when its node opens.
+function readMembers(file) {
+  return getJson('/api/members?' + sourceQuery(fileSourceOf(file)));
+}
+
+function fileSourceOf(file) {
+  return file.pathBytes ? { path: file.path, pathBytes: file.pathBytes } : { path: file.path };
+}
+
+function showFolder(first) {
+  document.title = 'uakm view: ' + first.name;
+  byId('folder-name').textContent = first.name;
+  byId('folder-kind').textContent = first.kind === 'unpacked' ? 'unpacked folder' : 'game folder';
+  byId('unpack-beside').hidden = first.kind !== 'game';
+}
+
+// Each page is drawn as it comes; a later load of the outline ends an earlier one.
+let loads = 0;
 async function loadOutline() {
+  const load = ++loads;
   status('reading the folder\u2026');
-  outline = await getJson('/api/outline');
   forgetBytes();
-  model = modelOf(outline, found);
-  document.title = 'uakm view: ' + outline.name;
-  byId('folder-name').textContent = outline.name;
-  byId('folder-kind').textContent = outline.kind === 'unpacked' ? 'unpacked folder' : 'game folder';
-  byId('unpack-beside').hidden = outline.kind !== 'game';
+  let page = await getJson('/api/outline');
+  await palettesKnown;
+  if (load !== loads) return model;
+  outline = page;
+  model = { entries: [], pictures: [], changes: [] };
+  showFolder(page);
+  tree.clear();
+  grid.clear();
+  for (;;) {
+    const part = modelOf(page, found, readMembers);
+    model.entries.push(...part.entries);
+    model.pictures.push(...part.pictures);
+    model.changes.push(...part.changes);
+    tree.add(part.entries);
+    grid.add(part.pictures);
+    if (page.next === null || page.next === undefined) break;
+    status('reading the folder\u2026 ' + model.entries.length + ' files');
+    page = await getJson('/api/outline?from=' + page.next);
+    if (load !== loads) return model;
+  }
+  grid.done();
   byId('pack-summary').textContent = outline.kind === 'unpacked'
     ? (model.changes.length ? 'pack would change: ' + model.changes.join(', ') : 'nothing edited since unpack') : '';
-  renderTree(byId('tree'), model.entries, openItem);
-  grid.show(model.pictures);
   status(model.entries.length + ' files, ' + model.pictures.length + ' pictures');
   return model;
 }
@@ -246,6 +286,8 @@ byId('quit').addEventListener('click', async () => {
 });
 
 loadPalettesFound()
-  .then(loadOutline)
+  .catch((error) => say('no palettes found: ' + error.message, true))
+  .finally(() => palettesFound());
+loadOutline()
   .then(() => { document.body.dataset.ready = 'true'; })
   .catch((error) => status('cannot show the folder: ' + error.message));
