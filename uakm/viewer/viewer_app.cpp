@@ -244,7 +244,7 @@ std::variant<std::shared_ptr<const CachedMember>, Response> decoded(MemberCache&
   const std::uintmax_t size = fs::file_size(requested.file, error);
   const auto changed = fs::last_write_time(requested.file, error).time_since_epoch().count();
   if (error) return errorResponse(422, "cannot be read: " + error.message());
-  const std::string key = MemberCache::keyOf(requested.file.string(), member, size, changed);
+  const std::string key = MemberCache::keyOf(utf8FromPath(requested.file), member, size, changed);
   if (std::shared_ptr<const CachedMember> kept = cache.find(key)) return kept;
   ViewedMember viewed = viewedMember(requested.file, member);
   if (!viewed.bytes) return errorResponse(422, viewed.error);
