@@ -103,15 +103,6 @@ bool isUnpackedFolder(const fs::path& folder) {
   return fs::is_regular_file(folder / pathFromUtf8(kManifestName), error);
 }
 
-nlohmann::json gameFolderOutline(const fs::path& folder, const FileFilter& shown) {
-  nlohmann::json files = nlohmann::json::array();
-  for (const InputFile& file : filesIn(folder).files) {
-    if (!shown(file.location)) continue;
-    files.push_back(gameFileJson(relativeTo(folder, file), readInput(file, std::nullopt)));
-  }
-  return withNamesAsText(nlohmann::json{{"kind", "game"}, {"name", folderName(folder)}, {"files", std::move(files)}});
-}
-
 nlohmann::json gameFolderGlance(const fs::path& folder, std::span<const fs::path> locations, std::size_t from,
                                 std::size_t count) {
   nlohmann::json files = nlohmann::json::array();
@@ -161,9 +152,9 @@ nlohmann::json unpackedFolderOutline(const fs::path& folder, const FileFilter& s
       {"kind", "unpacked"}, {"name", folderName(folder)}, {"files", std::move(files)}, {"inputs", std::move(inputs)}});
 }
 
-FolderOutline folderOutline(const fs::path& folder, const FileFilter& shown) {
+FolderOutline unpackedOutline(const fs::path& folder, const FileFilter& shown) {
   try {
-    return {isUnpackedFolder(folder) ? unpackedFolderOutline(folder, shown) : gameFolderOutline(folder, shown), {}};
+    return {unpackedFolderOutline(folder, shown), {}};
   } catch (const ManifestError& error) {
     return {std::nullopt, error.what()};
   }

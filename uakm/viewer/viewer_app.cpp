@@ -190,7 +190,7 @@ Answer ViewerApp::outline(std::size_t from) {
   const FileFilter shown = [&viewed](const fs::path& file) { return staysInFolder(viewed.canonical, file).has_value(); };
   if (isUnpackedFolder(viewed.canonical)) {
     if (from != 0) return errorResponse(400, "an unpacked folder's outline is one page");
-    FolderOutline outline = folderOutline(viewed.canonical, shown);
+    FolderOutline outline = unpackedOutline(viewed.canonical, shown);
     if (!outline.outline) return errorResponse(500, outline.error);
     (*outline.outline)["next"] = nullptr;
     return jsonResponse(200, *outline.outline);
