@@ -1,11 +1,12 @@
 """Times `uakm view`'s page in headless Chromium, with the page's own timers:
 
 - the first screen of the grid drawn, from the start of loading the page
-  (target 1 s), on the batch figures' game folder;
+  (target 1 s), on the batch figures' game folder and on one four times
+  larger (each of its files under four names);
 - a 640 x 480 picture of it redrawn at a new width, and with a new palette
   (target 50 ms each; the median of several changes);
-- the server's peak memory on that folder against one a quarter its size:
-  it reads what a request asks for, so it must not grow with the folder.
+- the server's peak memory on the larger folder against the folder: it
+  reads what a request asks for, so it must not grow with the folder.
 
 Standalone: viewer_bench.py <folder with uakm and lzw> <results folder> [rounds]
 """
@@ -24,7 +25,8 @@ import game_folder
 
 FIRST_SCREEN_TARGET_MS = 1000
 REDRAW_TARGET_MS = 50
-PEAK_TARGET = 1.25  # peak RSS on the folder over that on a quarter of it
+LARGER = 4
+PEAK_TARGET = 1.25  # peak RSS on the larger folder over that on the folder
 PEAK_SLACK_KB = 8192
 ADDRESS = re.compile(r"^(http://127\.0\.0\.1:\d+/\?token=[0-9a-f]{64})$", re.M)
 
@@ -98,13 +100,27 @@ return window.uakmTimings.lastRedraw;
 """
 
 
+FIND_BIG_PICTURE = """
+const headers = {'X-Uakm-Token': sessionStorage.getItem('uakm-token')};
+const get = (path) => fetch(path, {headers}).then(r => r.json());
+return (async () => {
+  for (let from = 0; from !== null;) {
+    const page = await get('/api/outline?from=' + from);
+    for (const file of page.files.filter(f => f.format === 'dbe')) {
+      const picture = (await get('/api/members?path=' + encodeURIComponent(file.path))).members[0].picture;
+      if (picture.width === 640 && picture.height === 480) return file.path;
+    }
+    from = page.next;
+  }
+  return null;
+})();
+"""
+
+
 def redraw_ms(driver, palette_file, rounds):
     """Median redraw times of a 640 x 480 picture: at a new width, in a new palette."""
     from selenium.webdriver.common.by import By
-    big = driver.execute_script("""
-        return fetch('/api/outline', {headers: {'X-Uakm-Token': sessionStorage.getItem('uakm-token')}})
-          .then(r => r.json()).then(o => o.files.find(f => f.format === 'dbe'
-             && f.members[0].picture.width === 640 && f.members[0].picture.height === 480).path);""")
+    big = driver.execute_script(FIND_BIG_PICTURE)
     driver.execute_script("document.querySelector(`#grid .card[data-key='${arguments[0]}#0']`).click()", big)
     wait_for(driver, "return document.getElementById('picture').dataset.width")
     driver.find_element(By.ID, "palette-file").send_keys(str(palette_file))
@@ -114,13 +130,17 @@ def redraw_ms(driver, palette_file, rounds):
     return statistics.median(widths), statistics.median(palettes)
 
 
-def quarter_of(game, folder):
-    """A copy of every fourth file of `game`."""
+def larger_of(game, folder, times):
+    """`game` `times` over: each file under as many names (linked, not copied, where the disk can)."""
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
-    for index, path in enumerate(sorted(game.iterdir())):
-        if index % 4 == 0:
-            shutil.copy(path, folder / path.name)
+    for path in sorted(game.iterdir()):
+        for copy in range(times):
+            target = folder / f"{copy}{path.name}"
+            try:
+                os.link(path, target)
+            except OSError:
+                shutil.copy(path, target)
     return folder
 
 
@@ -153,7 +173,7 @@ def run(bin_folder, results, runs):
     folder = results / "batch" / "folder"
     print(f"preparing the game folder ({batch_bench.FOLDER_MB} MB unpacked) ...")
     game, _, unpacked, files = game_folder.prepare(folder, bin_folder / "lzw", batch_bench.FOLDER_MB)
-    quarter = quarter_of(game, work / "quarter" / "game")
+    larger = larger_of(game, work / "larger" / "game", LARGER)
     palette_file = work / "warm.pal"
     palette_file.write_bytes(bytes(v for i in range(256) for v in (i, (i * 7) % 256, 255 - i)))
     rounds = max(3, min(runs, 11))
@@ -161,7 +181,7 @@ def run(bin_folder, results, runs):
     try:
         print(f"loading the viewer's page on {files} files ...")
         peak, first_ms = viewed_peak_kb(uakm, driver, game)
-        quarter_peak, quarter_first_ms = viewed_peak_kb(uakm, driver, quarter)
+        larger_peak, larger_first_ms = viewed_peak_kb(uakm, driver, larger)
         server = Server(uakm, game)
         try:
             first_screen_ms(driver, server.address)
@@ -171,19 +191,20 @@ def run(bin_folder, results, runs):
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
-    peak_ratio = peak / quarter_peak
+    peak_ratio = larger_peak / peak
     lines = [f"Viewer: {files} files, {unpacked} bytes unpacked; the page's own timers in headless Chromium.", "",
              "| measure | value | target | |", "|---|---|---|---|",
              f"| first screen of the grid drawn | {first_ms:.0f} ms | <= {FIRST_SCREEN_TARGET_MS} ms |"
              f" {mark(first_ms, FIRST_SCREEN_TARGET_MS)} |",
-             f"| the same on a quarter of the folder | {quarter_first_ms:.0f} ms | | |",
+             f"| the same on the folder {LARGER} times larger ({files * LARGER} files) | {larger_first_ms:.0f} ms |"
+             f" <= {FIRST_SCREEN_TARGET_MS} ms | {mark(larger_first_ms, FIRST_SCREEN_TARGET_MS)} |",
              f"| 640 x 480 picture at a new width (median of {rounds}) | {width_ms:.1f} ms |"
              f" <= {REDRAW_TARGET_MS} ms | {mark(width_ms, REDRAW_TARGET_MS)} |",
              f"| 640 x 480 picture in a new palette (median of {rounds}) | {palette_ms:.1f} ms |"
              f" <= {REDRAW_TARGET_MS} ms | {mark(palette_ms, REDRAW_TARGET_MS)} |",
-             f"| server's peak RSS, folder / quarter | {peak} / {quarter_peak} KiB = {peak_ratio:.2f} |"
+             f"| server's peak RSS, larger folder / folder | {larger_peak} / {peak} KiB = {peak_ratio:.2f} |"
              f" <= {PEAK_TARGET} (or {PEAK_SLACK_KB} KiB more) |"
-             f" {'met' if peak_ratio <= PEAK_TARGET or peak - quarter_peak <= PEAK_SLACK_KB else 'MISSED'} |"]
+             f" {'met' if peak_ratio <= PEAK_TARGET or larger_peak - peak <= PEAK_SLACK_KB else 'MISSED'} |"]
     return "\n".join(lines) + "\n"
 
 

@@ -9,7 +9,7 @@ from pathlib import Path
 import pytest
 
 from test_murkle import sample_raw
-from uakm_fixtures import compress, dbe, game_folder, put
+from uakm_fixtures import GameFile, ap, compress, dbe, game_folder, put
 from viewer_browser import (By, canvas_pixels, card_canvas, console_errors, draw_every_card, expected_pixels,
                             load_page, save_screenshot, start_browser, stop_browser, wait_until)
 from selenium.webdriver.support.select import Select  # noqa: E402
@@ -88,17 +88,59 @@ def test_the_grid_draws_every_picture_in_its_palette(browser, viewed_game):
 
 
 def open_the_tree(browser):
-    browser.execute_script("document.querySelectorAll('#tree details').forEach(d => d.open = true)")
+    """Opens each node of the tree (an archive's, its members read) until none is closed."""
+    while True:
+        # Found and clicked in one step: the tree draws its lines afresh as it likes.
+        path = browser.execute_script("const node = document.querySelector(\"#tree .node[aria-expanded='false']\");"
+                                      "if (!node) return null; node.click(); return node.dataset.path;")
+        if path is None:
+            return
+        wait_until(browser, lambda d: d.execute_script(
+            "return [...document.querySelectorAll('#tree .node')].some("
+            "n => n.dataset.path === arguments[0] && n.getAttribute('aria-expanded') === 'true')", path),
+            f"{path} opened")
+
+
+TREE_NOTES = ("data.arc entry, 6 members", "readme.txt 960 bytes", "big.raw 60000 bytes, compressed",
+              "sounds.ap ap, 4 members", "notes.txt not recognised", "title.dbe dbe, 20000 bytes")
 
 
 def test_the_tree_shows_what_list_knows(browser, viewed_game):
     load_page(browser, viewed_game)
+    # An archive's members are read as its node opens, a picture's size as its card is drawn.
+    draw_every_card(browser)
     open_the_tree(browser)
-    tree = browser.find_element(By.ID, "tree").text
-    for shown in ("data.arc entry, 6 members", "readme.txt 960 bytes", "big.raw 60000 bytes, compressed",
-                  "sounds.ap ap, 4 members", "notes.txt not recognised", "title.dbe dbe, 20000 bytes"):
-        assert shown in tree
+    wait_until(browser, lambda d: all(shown in d.find_element(By.ID, "tree").text for shown in TREE_NOTES),
+               "the tree's notes")
     assert console_errors(browser) == []
+
+
+TREE_LINES = "return document.querySelectorAll('#tree .leaf, #tree .node').length"
+
+
+def scroll_the_tree_down(browser):
+    browser.execute_script("const tree = document.getElementById('tree'); tree.scrollTop = tree.scrollHeight")
+
+
+def test_the_tree_holds_only_the_lines_in_view(browser, tmp_path):
+    folder = tmp_path / "many"
+    put(folder, [GameFile(f"f{n:04}.txt", b"x", None) for n in range(600)] +
+        [ap("zz.ap", *[bytes([n % 256]) for n in range(3000)])])
+    viewer = start_viewer(folder)
+    try:
+        load_page(browser, viewer)
+        assert browser.execute_script(TREE_LINES) < 100
+        # Each line is there once scrolled to: the last file, then the archive's last member.
+        scroll_the_tree_down(browser)
+        wait_until(browser, lambda d: "f0599.txt not recognised" in d.find_element(By.ID, "tree").text, "f0599")
+        browser.find_element(By.CSS_SELECTOR, "#tree .node[data-path='zz.ap']").click()
+        wait_until(browser, lambda d: "ap, 3000 members" in d.find_element(By.ID, "tree").text, "zz.ap opened")
+        scroll_the_tree_down(browser)
+        wait_until(browser, lambda d: "3000 1 bytes" in d.find_element(By.ID, "tree").text, "the last member")
+        assert browser.execute_script(TREE_LINES) < 100
+        assert console_errors(browser) == []
+    finally:
+        assert viewer.stop() == 0
 
 
 def test_a_new_width_redraws_the_picture(browser, viewed_game):

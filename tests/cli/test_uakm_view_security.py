@@ -400,7 +400,12 @@ LINK_ROUTES = [
     ("bytes by their hex", lambda v: v.get("/api/bytes?pathBytes=" + b"secret.txt".hex()), {404}),
     ("a member's bytes", lambda v: v.get("/api/bytes?path=linked.dbe&member=0"), {404}),
     ("candidate widths", lambda v: v.get("/api/candidates?path=linked.dbe&member=0"), {404}),
+    ("a picture", lambda v: v.get("/api/picture?path=linked.dbe&member=0"), {404}),
+    ("a picture through a folder link", lambda v: v.get("/api/picture?path=outside%2Foutside.dbe"), {404}),
+    ("members", lambda v: v.get("/api/members?path=linked.dbe"), {404}),
+    ("members by their hex", lambda v: v.get("/api/members?pathBytes=" + b"linked.dbe".hex()), {404}),
     ("outline", lambda v: v.get("/api/outline"), {200}),
+    ("outline's later page", lambda v: v.get("/api/outline?from=1"), {200}),
     ("palettes", lambda v: v.get("/api/palettes"), {200}),
     ("unpack beside", lambda v: v.post("/api/unpack", body=b'{"choices": []}'), {409}),
 ]
@@ -488,6 +493,10 @@ def test_a_name_that_is_not_utf8_is_shown_opened_and_kept(run, tmp_path):
         assert status == 200 and body == data
         status, _, body = viewer.get("/api/bytes?member=0&pathBytes=" + entry["pathBytes"])
         assert status == 200 and body == raw
+        status, headers, body = viewer.get("/api/picture?member=0&pathBytes=" + entry["pathBytes"])
+        assert status == 200 and body == raw and json.loads(headers["X-Uakm-Picture"])["width"] > 0
+        members = viewer.get_json("/api/members?pathBytes=" + entry["pathBytes"])
+        assert bytes.fromhex(members["pathBytes"]) == name and len(members["members"]) == 1
     finally:
         assert viewer.stop() == 0
 

@@ -32,6 +32,18 @@ std::string relativeTo(const fs::path& folder, const InputFile& file) {
   return genericUtf8FromPath(file.location.lexically_relative(folder));
 }
 
+// The size a DBE member is shown at and, for one with a palette of its own,
+// where that palette lies and its colours.
+nlohmann::json memberPictureJson(std::span<const std::uint8_t> content, std::span<const std::uint8_t> header) {
+  const pictures::PictureLayout layout = pictures::findPictureLayout(content, header);
+  nlohmann::json json = pictureSizeJson(layout.size);
+  if (layout.ownPalette == pictures::PalettePlace::none) return json;
+  json["ownPalette"] = std::string(pictures::palettePlaceName(layout.ownPalette));
+  json["palette"] = pictures::paletteToHex(pictures::ownPaletteColours(pictures::splitRaw(content, layout.ownPalette).palette));
+  json["paletteSource"] = paletteSourceText({PaletteSource::Kind::own, {}, false});
+  return json;
+}
+
 nlohmann::json gameMemberJson(const FileImage& image, std::size_t index) {
   const Member& member = image.members[index];
   nlohmann::json json = {
@@ -41,16 +53,7 @@ nlohmann::json gameMemberJson(const FileImage& image, std::size_t index) {
       {"compressed", member.compressed},
       {"damaged", member.damaged},
   };
-  if (image.format == Format::dbe) {
-    const pictures::PictureLayout layout = pictures::findPictureLayout(member.content, image.layout.header);
-    json["picture"] = pictureSizeJson(layout.size);
-    if (layout.ownPalette != pictures::PalettePlace::none) {
-      json["picture"]["ownPalette"] = std::string(pictures::palettePlaceName(layout.ownPalette));
-      const auto colours = pictures::ownPaletteColours(pictures::splitRaw(member.content, layout.ownPalette).palette);
-      json["picture"]["palette"] = pictures::paletteToHex(colours);
-      json["picture"]["paletteSource"] = paletteSourceText({PaletteSource::Kind::own, {}, false});
-    }
-  }
+  if (image.format == Format::dbe) json["picture"] = memberPictureJson(member.content, image.layout.header);
   return json;
 }
 
@@ -114,13 +117,25 @@ bool isUnpackedFolder(const fs::path& folder) {
   return fs::is_regular_file(folder / pathFromUtf8(kManifestName), error);
 }
 
-nlohmann::json gameFolderOutline(const fs::path& folder, const FileFilter& shown) {
+nlohmann::json gameFolderGlance(const fs::path& folder, std::span<const fs::path> locations, std::size_t from,
+                                std::size_t count) {
   nlohmann::json files = nlohmann::json::array();
-  for (const InputFile& file : filesIn(folder).files) {
-    if (!shown(file.location)) continue;
-    files.push_back(gameFileJson(relativeTo(folder, file), readInput(file, std::nullopt)));
+  for (std::size_t i = from; i < locations.size() && i - from < count; ++i) {
+    const GlancedInput glanced = glanceAtInput(locations[i]);
+    const std::string path = genericUtf8FromPath(locations[i].lexically_relative(folder));
+    nlohmann::json json = glanced.readable ? nlohmann::json{{"path", path}, {"format", nullptr}}
+                                           : failedFileJson(path, glanced.error);
+    if (glanced.format) json["format"] = formatName(*glanced.format);
+    json["size"] = glanced.size;
+    files.push_back(std::move(json));
   }
   return withNamesAsText(nlohmann::json{{"kind", "game"}, {"name", folderName(folder)}, {"files", std::move(files)}});
+}
+
+nlohmann::json fileMembersJson(const fs::path& file, const std::string& path) {
+  InputFile input;
+  input.location = file;
+  return withNamesAsText(gameFileJson(path, readInput(input, std::nullopt)));
 }
 
 std::vector<fs::path> filesUnder(const fs::path& folder) {
@@ -151,9 +166,9 @@ nlohmann::json unpackedFolderOutline(const fs::path& folder, const FileFilter& s
       {"kind", "unpacked"}, {"name", folderName(folder)}, {"files", std::move(files)}, {"inputs", std::move(inputs)}});
 }
 
-FolderOutline folderOutline(const fs::path& folder, const FileFilter& shown) {
+FolderOutline unpackedOutline(const fs::path& folder, const FileFilter& shown) {
   try {
-    return {isUnpackedFolder(folder) ? unpackedFolderOutline(folder, shown) : gameFolderOutline(folder, shown), {}};
+    return {unpackedFolderOutline(folder, shown), {}};
   } catch (const ManifestError& error) {
     return {std::nullopt, error.what()};
   }
@@ -177,6 +192,23 @@ ViewedBytes viewedBytes(const fs::path& file, std::optional<std::size_t> member)
   FileImage image = readImage(*viewed.bytes, *format);
   if (*member >= image.members.size()) return {std::nullopt, "no member " + std::to_string(*member)};
   return {std::move(image.members[*member].content), {}};
+}
+
+ViewedMember viewedMember(const fs::path& file, std::size_t member) {
+  std::string error;
+  const std::optional<Bytes> bytes = readWholeFile(file, error);
+  if (!bytes) return {std::nullopt, std::nullopt, error};
+  const std::optional<Format> format = recognise(*bytes);
+  if (!format) return {std::nullopt, std::nullopt, "not recognised, so it has no members"};
+  FileImage image = readImage(*bytes, *format);
+  if (member >= image.members.size()) return {std::nullopt, std::nullopt, "no member " + std::to_string(member)};
+  Member& read = image.members[member];
+  std::optional<nlohmann::json> picture;
+  if (*format == Format::dbe) {
+    picture = memberPictureJson(read.content, image.layout.header);
+    (*picture)["damaged"] = read.damaged;
+  }
+  return {std::move(read.content), std::move(picture), {}};
 }
 
 }  // namespace uakm

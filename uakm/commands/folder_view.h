@@ -27,17 +27,6 @@ using FileFilter = std::function<bool(const std::filesystem::path& location)>;
 // Whether `folder` holds the manifest unpack writes.
 bool isUnpackedFolder(const std::filesystem::path& folder);
 
-// {"kind": "game", "name", "files": [{"path", "size", "format", "problems",
-// "members": [{"index", "name", "size", "compressed", "damaged", "picture"}]}]}
-// with "format": null and "error" for a file not read. "picture" is the
-// size a DBE member is shown at, as `list --pictures` gives it; for a member
-// with a palette of its own (own_palette.h) also "ownPalette" ("end" or
-// "start"), that "palette" and "paletteSource" "own". In both
-// outlines a name that is not UTF-8 is text with each odd byte escaped, and
-// its bytes as hex in a field beside it ("path" and "pathBytes"), as the
-// manifest writes them.
-nlohmann::json gameFolderOutline(const std::filesystem::path& folder, const FileFilter& shown);
-
 // {"kind": "unpacked", "name", "files": [{"path", "size"}], "inputs":
 // [{"path", "format", "members": [{"name", "file", "damaged", "state",
 // "picture": {"file", "width", "height", "padding", "sizeSource",
@@ -55,9 +44,31 @@ struct FolderOutline {
   std::string error;                      // why: a manifest that cannot be read
 };
 
-// The outline that fits `folder`: the unpacked one when it holds the
-// manifest, else the game one.
-FolderOutline folderOutline(const std::filesystem::path& folder, const FileFilter& shown);
+// The unpacked outline of `folder`, or why not.
+FolderOutline unpackedOutline(const std::filesystem::path& folder, const FileFilter& shown);
+
+// The first files of a game folder's outline, told at a glance so that a
+// page can draw before the rest are read: {"kind": "game", "name", "files":
+// [{"path", "size", "format"}]} for `locations` (as filesUnder gave them)
+// from `from` on, at most `count`, with "format": null (and "error" when
+// it cannot be read) for a file not recognised, told from its first bytes
+// and its size alone; nothing is decoded. Its members are a file's own
+// question (fileMembersJson). In both outlines a name that is not UTF-8 is
+// text with each odd byte escaped, and its bytes as hex in a field beside
+// it ("path" and "pathBytes"), as the manifest writes them.
+nlohmann::json gameFolderGlance(const std::filesystem::path& folder,
+                                std::span<const std::filesystem::path> locations, std::size_t from,
+                                std::size_t count);
+
+// One file of a game folder, read whole: {"path", "size", "format",
+// "problems", "members": [{"index", "name", "size", "compressed",
+// "damaged", "picture"}]}, with "format": null and "error" for a file not
+// read. "picture" is the size a DBE member is shown at, as `list
+// --pictures` gives it; for a member with a palette of its own
+// (own_palette.h) also "ownPalette" ("end" or "start"), that "palette" and
+// "paletteSource" "own". `path` is its path in the folder, "/" between
+// components.
+nlohmann::json fileMembersJson(const std::filesystem::path& file, const std::string& path);
 
 // {"candidates": [{"width", "score"}]}: the widths the guess weighs for a
 // picture of these bytes (less a palette of their own), best first, at most
@@ -75,5 +86,16 @@ struct ViewedBytes {
 // The file's bytes, or with a member index (0 up) that member's content as
 // unpack would write it.
 ViewedBytes viewedBytes(const std::filesystem::path& file, std::optional<std::size_t> member);
+
+struct ViewedMember {
+  std::optional<Bytes> bytes;  // none when refused
+  // For a member of a DBE file: the size it is shown at, as
+  // pictureSizeJson gives it, and "damaged".
+  std::optional<nlohmann::json> picture;
+  std::string error;
+};
+
+// A member's content, as viewedBytes gives it, and what its picture is.
+ViewedMember viewedMember(const std::filesystem::path& file, std::size_t member);
 
 }  // namespace uakm

@@ -27,16 +27,17 @@ bool isCodeStream(std::span<const std::uint8_t> file) {
 }
 
 // At least one member, and a table of offsets that lie within the file
-// after the table, none below the one before.
-bool isApArchive(std::span<const std::uint8_t> file) {
-  if (file.size() < formats::kApCountSize) return false;
-  const std::size_t count = static_cast<std::size_t>(formats::apCount(file.data()));
+// (of `size` bytes, `start` its first) after the table, none below the one
+// before.
+bool isApArchive(std::span<const std::uint8_t> start, std::uint64_t size) {
+  if (start.size() < formats::kApCountSize) return false;
+  const std::size_t count = static_cast<std::size_t>(formats::apCount(start.data()));
   const std::size_t tableEnd = formats::apTableEnd(count);
-  if (count < 2 || file.size() < tableEnd) return false;
+  if (count < 2 || start.size() < tableEnd) return false;
   std::int64_t previous = static_cast<std::int64_t>(tableEnd);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::int64_t offset = formats::apOffset(file.data() + formats::apOffsetPosition(i));
-    if (offset < previous || offset > static_cast<std::int64_t>(file.size())) return false;
+    const std::int64_t offset = formats::apOffset(start.data() + formats::apOffsetPosition(i));
+    if (offset < previous || static_cast<std::uint64_t>(offset) > size) return false;
     previous = offset;
   }
   return true;
@@ -44,11 +45,20 @@ bool isApArchive(std::span<const std::uint8_t> file) {
 
 }  // namespace
 
-std::optional<Format> recognise(std::span<const std::uint8_t> file) {
-  if (isEntryArchive(file)) return Format::entryArchive;
-  if (isDbeFile(file)) return Format::dbe;
-  if (isCodeStream(file)) return Format::stream;
-  if (isApArchive(file)) return Format::ap;
+std::optional<Format> recognise(std::span<const std::uint8_t> file) { return recogniseStart(file, file.size()); }
+
+std::size_t bytesToRecognise(std::span<const std::uint8_t> start) {
+  const std::size_t ap = start.size() < formats::kApCountSize
+                             ? 0
+                             : formats::apTableEnd(static_cast<std::size_t>(formats::apCount(start.data())));
+  return std::max({formats::kEntryHeaderSize, kBytesToStart, ap});
+}
+
+std::optional<Format> recogniseStart(std::span<const std::uint8_t> start, std::uint64_t size) {
+  if (isEntryArchive(start)) return Format::entryArchive;
+  if (isDbeFile(start)) return Format::dbe;
+  if (isCodeStream(start)) return Format::stream;
+  if (isApArchive(start, size)) return Format::ap;
   return std::nullopt;
 }
 

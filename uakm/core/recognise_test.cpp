@@ -23,6 +23,8 @@ TEST(Recognise, EachFormatAndItsNearMisses) {
   const Bytes stream = encoded(text("ABABABA"));
   const Bytes ap = apArchive({text("first"), text("second")});
   const Bytes apCoveringTable = apFile({2, 10, 14}, text("abcd"));
+  // A table longer than the first bytes a walk reads.
+  const Bytes manyMembers = apArchive(std::vector<Bytes>(40, text("member")));
   const Case cases[] = {
       {"entry archive", archive, Format::entryArchive},
       {"entry archive of one empty stored member", storedMember("e", {}), Format::entryArchive},
@@ -36,6 +38,8 @@ TEST(Recognise, EachFormatAndItsNearMisses) {
       {"stream of nothing", encoded({}), Format::stream},
       {"first code not CLEAR", Bytes{0x00, 0x02, 0x00}, std::nullopt},
       {"AP archive", ap, Format::ap},
+      {"AP archive of many members", manyMembers, Format::ap},
+      {"AP archive of many members cut short", Bytes(manyMembers.begin(), manyMembers.end() - 1), std::nullopt},
       {"AP archive whose members are empty", apArchive({{}, {}}), Format::ap},
       {"AP archive with a gap and trailing bytes", apArchive({text("x")}, text("gap"), text("end")), Format::ap},
       {"AP count 1", apFile({6}, {}), std::nullopt},
@@ -51,6 +55,10 @@ TEST(Recognise, EachFormatAndItsNearMisses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(recognise(c.file), c.expected);
+    // From the first bytes a walk reads, as many as they ask for, and the size.
+    const std::span<const std::uint8_t> file(c.file);
+    const std::size_t asked = bytesToRecognise(file.first(std::min(file.size(), kBytesToStart)));
+    EXPECT_EQ(recogniseStart(file.first(std::min(file.size(), asked)), file.size()), c.expected);
   }
 }
 

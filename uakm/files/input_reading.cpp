@@ -6,6 +6,7 @@
 #include <ios>
 #include <system_error>
 
+#include "uakm/core/recognise.h"
 #include "uakm/utilities/thread_objects.h"
 
 namespace uakm {
@@ -48,6 +49,31 @@ std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::s
   if (!length) return std::nullopt;
   bytes.resize(*length);
   return bytes;
+}
+
+GlancedInput glanceAtInput(const std::filesystem::path& location) {
+  GlancedInput glanced;
+  std::error_code sizeError;
+  glanced.size = std::filesystem::file_size(location, sizeError);
+  errno = 0;
+  std::ifstream file(location, std::ios::binary);
+  Bytes start;
+  // Reads on until `start` holds the file's first `count` bytes, or all of it.
+  const auto readTo = [&](std::uint64_t count) {
+    const std::size_t from = start.size();
+    const auto to = static_cast<std::size_t>(std::min(count, glanced.size));
+    if (to <= from) return true;
+    start.resize(to);
+    file.read(reinterpret_cast<char*>(start.data() + from), static_cast<std::streamsize>(to - from));
+    return static_cast<std::size_t>(file.gcount()) == to - from;
+  };
+  if (sizeError || !file || !readTo(kBytesToStart) || !readTo(bytesToRecognise(start))) {
+    glanced.readable = false;
+    glanced.error = sizeError ? sizeError.message() : errno ? std::generic_category().message(errno) : "it could not be read";
+    return glanced;
+  }
+  glanced.format = recogniseStart(start, glanced.size);
+  return glanced;
 }
 
 ReadInput readInput(const InputFile& input, std::optional<Format> forced, bool findPalettesInside) {

@@ -30,6 +30,16 @@ struct ReadInput {
 // The bytes of the file at `location`, or nothing and `error` says why.
 std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::string& error);
 
+// What a file is, told from its first bytes and its size: nothing decoded,
+// and only the bytes the recogniser looks at read.
+struct GlancedInput {
+  bool readable = true;
+  std::optional<Format> format;  // when readable and recognised
+  std::uint64_t size = 0;
+  std::string error;  // when not readable: why
+};
+GlancedInput glanceAtInput(const std::filesystem::path& location);
+
 // The format is told by the content; `forced` overrides it for files named on
 // the command line. `findPalettesInside` looks for palettes at any offset too.
 ReadInput readInput(const InputFile& input, std::optional<Format> forced, bool findPalettesInside = false);

@@ -87,15 +87,15 @@ std::variant<RequestedFile, Response> requestedFile(const fs::path& folder, cons
   return RequestedFile{*file, member};
 }
 
-// The bytes a request names (a member's as unpack would write it), or the
-// answer that refuses them.
-std::variant<Bytes, Response> requestedBytes(const fs::path& folder, const RequestTarget& target) {
-  auto found = requestedFile(folder, target);
-  if (Response* refusal = std::get_if<Response>(&found)) return std::move(*refusal);
-  const RequestedFile& requested = std::get<RequestedFile>(found);
-  ViewedBytes viewed = viewedBytes(requested.file, requested.member);
-  if (!viewed.bytes) return errorResponse(422, viewed.error);
-  return std::move(*viewed.bytes);
+// The outline is sent in pages of this many files: the first arrives
+// before the rest are looked at.
+constexpr std::size_t kOutlinePage = 200;
+// Members decoded lately, kept for their next ask, to this many bytes.
+constexpr std::size_t kKeptMemberBytes = 32u << 20;
+
+std::optional<std::size_t> fromQuery(const RequestTarget& target) {
+  const std::optional<std::string_view> text = queryValue(target, "from");
+  return text ? memberIndex(*text) : std::optional<std::size_t>(0);
 }
 
 Handling now(Answer answer) { return {std::move(answer), {}}; }
@@ -105,7 +105,18 @@ Handling later(std::function<Answer()> work) { return {Response{}, std::move(wor
 }  // namespace
 
 ViewerApp::ViewerApp(const std::string& folder, RequestGuard guard, std::function<void()> quit)
-    : folder_{folder, fs::canonical(pathFromUtf8(folder))}, guard_(std::move(guard)), quit_(std::move(quit)) {}
+    : folder_{folder, fs::canonical(pathFromUtf8(folder))},
+      guard_(std::move(guard)),
+      quit_(std::move(quit)),
+      members_(kKeptMemberBytes) {
+  searchPalettesAgain();
+}
+
+// Searched when first asked for (the page asks beside the outline's first
+// page), then kept: a search reads every file.
+void ViewerApp::searchPalettesAgain() {
+  found_ = std::async(std::launch::deferred, [this] { return palettes_.findIn(folder()); }).share();
+}
 
 // What a refused request's page says: the one way in.
 constexpr const char* kForbiddenPage =
@@ -129,9 +140,15 @@ Handling ViewerApp::handle(const Request& request) {
 }
 
 Handling ViewerApp::get(const RequestTarget& target) {
-  if (target.route == "/api/outline") return later([this] { return outline(); });
+  if (target.route == "/api/outline") {
+    const std::optional<std::size_t> from = fromQuery(target);
+    if (!from) return now(errorResponse(400, "bad from"));
+    return later([this, from = *from] { return outline(from); });
+  }
   if (target.route == "/api/bytes") return bytes(target);
-  if (target.route == "/api/palettes") return later([this] { return Answer(jsonResponse(200, palettes_.findIn(folder()))); });
+  if (target.route == "/api/members") return later([this, target] { return members(target); });
+  if (target.route == "/api/picture") return later([this, target] { return picture(target); });
+  if (target.route == "/api/palettes") return later([this] { return palettesFound(); });
   if (target.route == "/api/candidates") return later([this, target] { return candidates(target); });
   if (target.route == "/api/stamp") {
     return later([this, eachFile = queryValue(target, "files") == "1"] {
@@ -173,24 +190,103 @@ Response ViewerApp::pageFile(const std::string& route) const {
   return textResponse(404, "not found");
 }
 
-Answer ViewerApp::outline() const {
+// The folder's files from `from` on: a page of a game folder's at a glance,
+// "next" the page after it; an unpacked folder's whole, as its manifest
+// tells what each file is.
+Answer ViewerApp::outline(std::size_t from) {
   const ViewedFolder viewed = folder();
   const FileFilter shown = [&viewed](const fs::path& file) { return staysInFolder(viewed.canonical, file).has_value(); };
-  FolderOutline outline = folderOutline(viewed.canonical, shown);
-  if (!outline.outline) return errorResponse(500, outline.error);
-  return jsonResponse(200, std::move(*outline.outline));
+  if (isUnpackedFolder(viewed.canonical)) {
+    if (from != 0) return errorResponse(400, "an unpacked folder's outline is one page");
+    FolderOutline outline = unpackedOutline(viewed.canonical, shown);
+    if (!outline.outline) return errorResponse(500, outline.error);
+    (*outline.outline)["next"] = nullptr;
+    return jsonResponse(200, *outline.outline);
+  }
+  std::vector<fs::path> files = walked(from);
+  const std::size_t total = files.size();
+  const std::size_t end = std::min(total, from + kOutlinePage);
+  std::erase_if(files, [&, at = std::size_t{0}](const fs::path& file) mutable {
+    const std::size_t index = at++;
+    return index < from || index >= end || !shown(file);
+  });
+  nlohmann::json page = gameFolderGlance(viewed.canonical, files, 0, files.size());
+  page["next"] = end < total ? nlohmann::json(end) : nlohmann::json(nullptr);
+  return jsonResponse(200, page);
 }
 
-Handling ViewerApp::bytes(const RequestTarget& target) const {
+// The walk of the folder: again for the first page, as the folder may have
+// changed, and kept for the pages after it.
+std::vector<fs::path> ViewerApp::walked(std::size_t from) {
+  const fs::path canonical = folder().canonical;
+  bool walkedBefore = false;
+  {
+    const std::lock_guard lock(mutex_);
+    walkedBefore = !walked_.empty();
+  }
+  if (from == 0 || !walkedBefore) {
+    std::vector<fs::path> files = filesUnder(canonical);
+    const std::lock_guard lock(mutex_);
+    walked_ = files;
+    return files;
+  }
+  const std::lock_guard lock(mutex_);
+  return walked_;
+}
+
+// One file's members, read when its node is opened.
+Answer ViewerApp::members(const RequestTarget& target) const {
+  auto path = requestedPath(target);
+  if (Response* refusal = std::get_if<Response>(&path)) return std::move(*refusal);
+  auto found = requestedFile(folder().canonical, target);
+  if (Response* refusal = std::get_if<Response>(&found)) return std::move(*refusal);
+  return jsonResponse(200, fileMembersJson(std::get<RequestedFile>(found).file, std::get<std::string>(path)));
+}
+
+namespace {
+
+// A member as unpack would write it, decoded once and kept for a while.
+std::variant<std::shared_ptr<const CachedMember>, Response> decoded(MemberCache& cache, const RequestedFile& requested) {
+  const std::size_t member = requested.member.value_or(0);
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(requested.file, error);
+  const auto changed = fs::last_write_time(requested.file, error).time_since_epoch().count();
+  if (error) return errorResponse(422, "cannot be read: " + error.message());
+  const std::string key = MemberCache::keyOf(utf8FromPath(requested.file), member, size, changed);
+  if (std::shared_ptr<const CachedMember> kept = cache.find(key)) return kept;
+  ViewedMember viewed = viewedMember(requested.file, member);
+  if (!viewed.bytes) return errorResponse(422, viewed.error);
+  auto kept = std::make_shared<const CachedMember>(CachedMember{std::move(*viewed.bytes), std::move(viewed.picture)});
+  cache.keep(key, kept);
+  return kept;
+}
+
+}  // namespace
+
+// The bytes of a member (0 when none is named), with what its picture is in
+// a header of the answer: a card's one request.
+Answer ViewerApp::picture(const RequestTarget& target) {
+  auto found = requestedFile(folder().canonical, target);
+  if (Response* refusal = std::get_if<Response>(&found)) return std::move(*refusal);
+  auto member = decoded(members_, std::get<RequestedFile>(found));
+  if (Response* refusal = std::get_if<Response>(&member)) return std::move(*refusal);
+  const CachedMember& kept = *std::get<std::shared_ptr<const CachedMember>>(member);
+  Response response = bytesResponse(std::string(kept.bytes.begin(), kept.bytes.end()), "application/octet-stream");
+  response.set(kPictureHeader, kept.picture ? kept.picture->dump() : "null");
+  return response;
+}
+
+Handling ViewerApp::bytes(const RequestTarget& target) {
   auto found = requestedFile(folder().canonical, target);
   if (Response* refusal = std::get_if<Response>(&found)) return now(std::move(*refusal));
   const RequestedFile requested = std::get<RequestedFile>(found);
   if (requested.member) {
     // A member is decoded from its archive: work for a worker.
-    return later([requested] {
-      ViewedBytes viewed = viewedBytes(requested.file, requested.member);
-      if (!viewed.bytes) return Answer(errorResponse(422, viewed.error));
-      return Answer(bytesResponse(std::string(viewed.bytes->begin(), viewed.bytes->end()), "application/octet-stream"));
+    return later([this, requested] {
+      auto member = decoded(members_, requested);
+      if (Response* refusal = std::get_if<Response>(&member)) return Answer(std::move(*refusal));
+      const Bytes& bytes = std::get<std::shared_ptr<const CachedMember>>(member)->bytes;
+      return Answer(bytesResponse(std::string(bytes.begin(), bytes.end()), "application/octet-stream"));
     });
   }
   boost::beast::error_code error;
@@ -200,11 +296,29 @@ Handling ViewerApp::bytes(const RequestTarget& target) const {
 }
 
 // The widths the guess weighs for these bytes, best first, with their scores.
-Answer ViewerApp::candidates(const RequestTarget& target) const {
+Answer ViewerApp::candidates(const RequestTarget& target) {
   constexpr std::size_t kCandidatesShown = 8;
-  auto found = requestedBytes(folder().canonical, target);
+  auto found = requestedFile(folder().canonical, target);
   if (Response* refusal = std::get_if<Response>(&found)) return std::move(*refusal);
-  return jsonResponse(200, widthCandidatesJson(std::get<Bytes>(found), kCandidatesShown));
+  const RequestedFile& requested = std::get<RequestedFile>(found);
+  if (!requested.member) {
+    ViewedBytes viewed = viewedBytes(requested.file, std::nullopt);
+    if (!viewed.bytes) return errorResponse(422, viewed.error);
+    return jsonResponse(200, widthCandidatesJson(*viewed.bytes, kCandidatesShown));
+  }
+  auto member = decoded(members_, requested);
+  if (Response* refusal = std::get_if<Response>(&member)) return std::move(*refusal);
+  return jsonResponse(200,
+                      widthCandidatesJson(std::get<std::shared_ptr<const CachedMember>>(member)->bytes, kCandidatesShown));
+}
+
+Answer ViewerApp::palettesFound() {
+  std::shared_future<nlohmann::json> found;
+  {
+    const std::lock_guard lock(mutex_);
+    found = found_;
+  }
+  return jsonResponse(200, found.get());
 }
 
 Answer ViewerApp::paletteFile(const std::string& body) {
@@ -228,6 +342,9 @@ Answer ViewerApp::change(const RequestTarget& target, const std::string& body) {
   {
     const std::lock_guard lock(mutex_);
     folder_ = viewed;
+    // The folder changed (or may have): its palettes are searched again
+    // when next asked for.
+    searchPalettesAgain();
   }
   return jsonResponse(answer.status, answer.body);
 }

@@ -7,15 +7,22 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <mutex>
+#include <vector>
 
 #include "uakm/viewer/http_server.h"
+#include "uakm/viewer/member_cache.h"
 #include "uakm/viewer/palette_choices.h"
 #include "uakm/viewer/request_guard.h"
 #include "uakm/viewer/request_target.h"
 #include "uakm/viewer/work_progress.h"
 
 namespace uakm::viewer {
+
+// The header of a picture's answer that says what the picture is:
+// {"width", "height", "padding", "sizeSource", "damaged"}, or null.
+inline constexpr const char* kPictureHeader = "X-Uakm-Picture";
 
 class ViewerApp {
  public:
@@ -31,19 +38,31 @@ class ViewerApp {
   Handling get(const RequestTarget& target);
   Handling post(const RequestTarget& target, const Request& request);
   Response pageFile(const std::string& route) const;
-  Answer outline() const;
-  Handling bytes(const RequestTarget& target) const;
-  Answer candidates(const RequestTarget& target) const;
+  Answer outline(std::size_t from);
+  std::vector<std::filesystem::path> walked(std::size_t from);
+  Answer members(const RequestTarget& target) const;
+  Answer picture(const RequestTarget& target);
+  Handling bytes(const RequestTarget& target);
+  Answer candidates(const RequestTarget& target);
+  Answer palettesFound();
+  void searchPalettesAgain();  // with mutex_ held, or before the server runs
   Answer paletteFile(const std::string& body);
   Answer change(const RequestTarget& target, const std::string& body);
 
-  mutable std::mutex mutex_;  // guards folder_
+  mutable std::mutex mutex_;  // guards folder_, walked_ and found_
   ViewedFolder folder_;
+  // The files of the folder as the outline's first page found them, for
+  // the pages after it.
+  std::vector<std::filesystem::path> walked_;
+  // The palettes found, searched once and again after a change of the
+  // folder.
+  std::shared_future<nlohmann::json> found_;
   std::mutex changing_;  // one change of the folder at a time
   RequestGuard guard_;
   std::function<void()> quit_;
   PaletteChoices palettes_;
   WorkProgress progress_;  // of the change under way
+  MemberCache members_;
 };
 
 }  // namespace uakm::viewer

@@ -37,6 +37,21 @@ export async function getBytes(source) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
+// A member's bytes and, for a picture, what it is ({width, height, padding,
+// sizeSource, damaged}, or null), in one request that the server answers
+// from what it decoded lately when it can.
+async function getMember(source) {
+  const response = await fetch('/api/picture?' + sourceQuery(source), { headers });
+  if (!response.ok) throw await failure(response);
+  const picture = JSON.parse(response.headers.get('X-Uakm-Picture') || 'null');
+  return { bytes: new Uint8Array(await response.arrayBuffer()), picture };
+}
+
+async function getContent(source) {
+  if (source.member === undefined || source.member === null) return { bytes: await getBytes(source), picture: null };
+  return getMember(source);
+}
+
 // `body` is sent as JSON, or as it is when it is a Blob.
 export async function post(path, body) {
   const isBlob = body instanceof Blob;
@@ -55,19 +70,30 @@ export async function post(path, body) {
 const kKeptItems = 96;
 const keptBytes = new Map();
 
-export function itemBytes(item) {
+// An item's {bytes, picture}. What the server tells of a picture not yet
+// known (a game folder's, until its card comes into view) becomes the
+// item's, and the item learns its size.
+export function itemContent(item) {
   const key = item.key;
   if (keptBytes.has(key)) {
-    const bytes = keptBytes.get(key);
+    const content = keptBytes.get(key);
     keptBytes.delete(key);
-    keptBytes.set(key, bytes);
-    return bytes;
+    keptBytes.set(key, content);
+    return content;
   }
-  const bytes = getBytes(item.source);
-  bytes.catch(() => keptBytes.delete(key));
-  keptBytes.set(key, bytes);
+  const content = getContent(item.source).then((got) => {
+    if (!item.picture && got.picture) item.picture = got.picture;
+    if (item.learn) item.learn(got.bytes, got.picture);
+    return got;
+  });
+  content.catch(() => keptBytes.delete(key));
+  keptBytes.set(key, content);
   if (keptBytes.size > kKeptItems) keptBytes.delete(keptBytes.keys().next().value);
-  return bytes;
+  return content;
+}
+
+export async function itemBytes(item) {
+  return (await itemContent(item)).bytes;
 }
 
 export function forgetBytes() {

@@ -1,6 +1,7 @@
-// Every picture at a glance, each drawn only once it scrolls into view, so
-// that a folder of hundreds of pictures opens at once.
-import { getBytes, itemBytes } from './api.js';
+// Every picture at a glance, each read (its bytes, and its size guessed)
+// and drawn only once it scrolls into view, so that a folder of thousands
+// of pictures opens at once. Cards come as the outline's pages do.
+import { getBytes, itemContent } from './api.js';
 import { drawIndices, pictureBytes } from './drawing.js';
 
 // A picture whose PNG alone was edited is what pack would take from it: its
@@ -23,19 +24,37 @@ async function drawPng(canvas, bytes) {
 window.uakmTimings = window.uakmTimings || {};
 
 export class Grid {
-  // `look(item)` gives {width, palette, paletteName} as chosen so far; `open(item)` shows it large.
-  constructor(container, look, open) {
+  // `look(item)` gives {width, palette, paletteName} as chosen so far; `open(item)` shows it large;
+  // `ready` is settled once the palettes a card may be drawn in are known:
+  // no card is drawn before, so none changes its colours after.
+  constructor(container, look, open, ready) {
     this.container = container;
     this.look = look;
     this.open = open;
+    this.ready = ready;
+    this.learned = () => {};
     this.cards = new Map();
     this.firstScreen = null;
     this.observer = new IntersectionObserver((entries) => this.seen(entries), { root: container, rootMargin: '100px' });
   }
 
   show(items) {
+    this.clear();
+    this.add(items);
+    this.done();
+  }
+
+  clear() {
     this.container.replaceChildren();
     this.cards.clear();
+  }
+
+  // After the last page: a folder without pictures says so.
+  done() {
+    if (!this.cards.size) this.container.textContent = 'No pictures in this folder.';
+  }
+
+  add(items) {
     for (const item of items) {
       const card = document.createElement('div');
       card.className = 'card';
@@ -58,7 +77,6 @@ export class Grid {
       this.cards.set(item.key, { item, card, canvas, paletteName });
       this.observer.observe(card);
     }
-    if (!items.length) this.container.textContent = 'No pictures in this folder.';
   }
 
   seen(entries) {
@@ -80,7 +98,8 @@ export class Grid {
     try {
       shown.card.dataset.state = (shown.item.picture && shown.item.picture.state) || '';
       if (editedPicture(shown.item)) return await this.drawEdited(shown);
-      const bytes = await itemBytes(shown.item);
+      const [{ bytes }] = await Promise.all([itemContent(shown.item), this.ready]);
+      this.learned(shown.item);
       const { width, palette, paletteName } = this.look(shown.item);
       drawIndices(shown.canvas, pictureBytes(shown.item, bytes), width, palette);
       shown.paletteName.textContent = paletteName;

@@ -46,42 +46,67 @@ function palettesByPath(found) {
   return byPath;
 }
 
-// `found` is what the server found of palettes: each picture is drawn at
-// first in the one it names nearest to its file.
-function gameEntries(outline, found) {
+function wholeFileItem(file) {
+  return { key: file.path, title: file.path, source: fileSource(file.path, file.pathBytes), picture: null };
+}
+
+// What an archive's node shows once its members are read: the whole file,
+// then each member, then the palettes found inside it.
+function archiveChildren(entry, file, members, foundPalette) {
+  entry.note = file.format + ', ' + members.members.length + ' members';
+  if (members.problems && members.problems.length) entry.damaged = members.problems.length + ' problem(s)';
+  const children = [{ label: '(the whole file)', note: file.size + ' bytes', item: wholeFileItem(file) }];
+  for (const member of members.members) {
+    const item = { key: file.path + '#' + member.index, title: file.path + ' \u203a ' + memberLabel(member),
+      source: { ...fileSource(file.path, file.pathBytes), member: member.index }, picture: member.picture || null,
+      foundPalette, place: file.path, archive: true };
+    children.push({ label: memberLabel(member), note: member.size + ' bytes' + (member.compressed ? ', compressed' : ''),
+      damaged: member.damaged ? 'damaged' : '', item });
+  }
+  return children;
+}
+
+// A file of a game folder, as the outline tells it at a glance: what it is
+// is known, its members are read when its node opens (`entry.load`), and a
+// picture's size and bytes when its card comes into view (`item.learn`).
+function gameEntry(file, found, palettesOf, readMembers) {
+  const entry = { path: file.path, note: file.error || file.format || 'not recognised', children: [] };
+  const foundPalette = (found.nearest || {})[file.path];
+  if (file.format === 'entry' || file.format === 'ap') {
+    const palettes = palettesOf.get(file.path) || [];
+    entry.load = async () => {
+      const members = await readMembers(file);
+      entry.children = archiveChildren(entry, file, members, foundPalette);
+      addPalettes(entry, palettes);
+    };
+    return { entry, picture: null };
+  }
+  if (file.format !== 'dbe' && file.format !== 'stream') {
+    entry.item = wholeFileItem(file);
+    if (palettesOf.has(file.path)) addPalettes(entry, palettesOf.get(file.path));
+    return { entry, picture: null };
+  }
+  entry.item = { key: file.path + '#0', title: file.path, source: { ...fileSource(file.path, file.pathBytes), member: 0 },
+    picture: null, foundPalette, place: file.path, archive: false };
+  entry.item.learn = (bytes, picture) => {
+    entry.note = file.format + ', ' + bytes.length + ' bytes';
+    if (picture && picture.damaged) entry.damaged = 'damaged';
+  };
+  if (palettesOf.has(file.path)) addPalettes(entry, palettesOf.get(file.path));
+  return { entry, picture: file.format === 'dbe' ? entry.item : null };
+}
+
+// A page of a game folder's outline. `found` is what the server found of
+// palettes: each picture is drawn at first in the one it names nearest to
+// its file. `readMembers(file)` asks for a file's members.
+function gameEntries(outline, found, readMembers) {
   const entries = [];
   const pictures = [];
-  const nearest = found.nearest || {};
   const palettesOf = palettesByPath(found);
   for (const file of outline.files) {
-    const entry = { path: file.path, note: file.format || 'not recognised', children: [] };
-    const foundPalette = nearest[file.path];
-    if (file.error) entry.note = file.error;
-    if (file.problems && file.problems.length) entry.damaged = file.problems.length + ' problem(s)';
-    if (!file.members) {
-      entry.item = { key: file.path, title: file.path, source: fileSource(file.path, file.pathBytes), picture: null };
-    } else if (file.members.length === 1 && file.format !== 'entry' && file.format !== 'ap') {
-      const member = file.members[0];
-      entry.item = { key: file.path + '#0', title: file.path, source: { ...fileSource(file.path, file.pathBytes), member: 0 },
-        picture: member.picture || null, foundPalette, place: file.path, archive: false };
-      entry.note += ', ' + member.size + ' bytes';
-      if (member.damaged) entry.damaged = 'damaged';
-      if (member.picture) pictures.push(entry.item);
-    } else {
-      entry.note += ', ' + file.members.length + ' members';
-      entry.children.push({ label: '(the whole file)', note: file.size + ' bytes',
-        item: { key: file.path, title: file.path, source: fileSource(file.path, file.pathBytes), picture: null } });
-      for (const member of file.members) {
-        const item = { key: file.path + '#' + member.index, title: file.path + ' \u203a ' + memberLabel(member),
-          source: { ...fileSource(file.path, file.pathBytes), member: member.index }, picture: member.picture || null,
-          foundPalette, place: file.path, archive: true };
-        entry.children.push({ label: memberLabel(member), note: member.size + ' bytes' + (member.compressed ? ', compressed' : ''),
-          damaged: member.damaged ? 'damaged' : '', item });
-        if (member.picture) pictures.push(item);
-      }
-    }
-    if (palettesOf.has(file.path)) addPalettes(entry, palettesOf.get(file.path));
+    const { entry, picture } = gameEntry(file, found, palettesOf, readMembers);
     entries.push(entry);
+    if (picture) pictures.push(picture);
   }
   return { entries, pictures, changes: [] };
 }
@@ -137,6 +162,8 @@ export function inScope(item, prefix) {
     (prefix === '' || item.place === prefix || item.place.startsWith(prefix + '/'));
 }
 
-export function modelOf(outline, found) {
-  return outline.kind === 'unpacked' ? unpackedEntries(outline) : gameEntries(outline, found || {});
+// The entries and pictures of a page of the outline (an unpacked folder's
+// comes whole).
+export function modelOf(outline, found, readMembers) {
+  return outline.kind === 'unpacked' ? unpackedEntries(outline) : gameEntries(outline, found || {}, readMembers);
 }

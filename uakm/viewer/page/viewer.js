@@ -1,12 +1,13 @@
-// The page: loads the folder's outline, then shows its tree, its pictures
-// and one item at a time, and sends the few requests that change anything.
+// The page: loads the folder's outline a page at a time, showing its tree
+// and its pictures as they come, and one item at a time, and sends the few
+// requests that change anything.
 import { forgetBytes, forgetItemBytes, getJson, post, sourceQuery } from './api.js';
 import { greyPalette, paletteFromHex, pictureBytes } from './drawing.js';
 import { Grid } from './grid.js';
 import { inScope, modelOf, scopesOf } from './model.js';
 import { FolderWatch, progressText, showPackReport, withProgress } from './loop.js';
 import { fallbackCandidates, ItemView } from './picture.js';
-import { markSelected, renderTree } from './tree.js';
+import { Tree } from './tree.js';
 
 const byId = (id) => document.getElementById(id);
 const choices = new Map();
@@ -73,7 +74,13 @@ async function candidatesOf(item, bytes) {
   return fallbackCandidates(pictureBytes(item, bytes));
 }
 
-const grid = new Grid(byId('grid'), look, (item) => openItem(item));
+// The cards wait for the palettes found, searched beside the outline's first page.
+let palettesFound = null;
+const palettesKnown = new Promise((resolve) => { palettesFound = resolve; });
+const grid = new Grid(byId('grid'), look, (item) => openItem(item), palettesKnown);
+const tree = new Tree(byId('tree'), (item) => openItem(item),
+  (entry, error) => say(entry.path + ': ' + error.message, true));
+grid.learned = () => tree.changed();
 // A palette chosen for a folder or archive: every picture under it takes
 // it, each keeping its own width.
 function choosePaletteFor(prefix, id) {
@@ -100,9 +107,10 @@ function showTab(which) {
 async function openItem(item) {
   showTab('item');
   say('');
-  markSelected(byId('tree'), item.key);
+  tree.select(item.key);
   try {
     await view.open(item);
+    tree.changed();
   } catch (error) {
     say(item.title + ': ' + error.message, true);
   }
@@ -138,25 +146,53 @@ function serial(work) {
   return run;
 }
 
-function showHeader() {
-  document.title = 'uakm view: ' + outline.name;
-  byId('folder-name').textContent = outline.name;
-  byId('folder-kind').textContent = outline.kind === 'unpacked' ? 'unpacked folder' : 'game folder';
-  byId('unpack-beside').hidden = outline.kind !== 'game';
-  byId('pack').hidden = outline.kind !== 'unpacked';
+// A file's members, asked for when its node opens.
+function readMembers(file) {
+  return getJson('/api/members?' + sourceQuery(fileSourceOf(file)));
+}
+
+function fileSourceOf(file) {
+  return file.pathBytes ? { path: file.path, pathBytes: file.pathBytes } : { path: file.path };
+}
+
+function showFolder(first) {
+  document.title = 'uakm view: ' + first.name;
+  byId('folder-name').textContent = first.name;
+  byId('folder-kind').textContent = first.kind === 'unpacked' ? 'unpacked folder' : 'game folder';
+  byId('unpack-beside').hidden = first.kind !== 'game';
+  byId('pack').hidden = first.kind !== 'unpacked';
+}
+
+function showPackSummary() {
   byId('pack-summary').textContent = outline.kind === 'unpacked'
     ? (model.changes.length ? 'pack would change: ' + model.changes.join(', ') : 'nothing edited since unpack') : '';
 }
 
+// Each page is drawn as it comes.
 async function readOutline() {
   status('reading the folder\u2026');
   await watch.rebase();
-  outline = await getJson('/api/outline');
   forgetBytes();
-  model = modelOf(outline, found);
-  showHeader();
-  renderTree(byId('tree'), model.entries, openItem);
-  grid.show(model.pictures);
+  let page = await getJson('/api/outline');
+  await palettesKnown;
+  outline = page;
+  model = { entries: [], pictures: [], changes: [] };
+  showFolder(page);
+  tree.clear();
+  grid.clear();
+  for (;;) {
+    const part = modelOf(page, found, readMembers);
+    model.entries.push(...part.entries);
+    model.pictures.push(...part.pictures);
+    model.changes.push(...part.changes);
+    tree.add(part.entries);
+    grid.add(part.pictures);
+    if (page.next === null || page.next === undefined) break;
+    status('reading the folder\u2026 ' + model.entries.length + ' files');
+    page = await getJson('/api/outline?from=' + page.next);
+  }
+  grid.done();
+  showPackSummary();
   status(model.entries.length + ' files, ' + model.pictures.length + ' pictures');
   return model;
 }
@@ -176,21 +212,23 @@ function isStale(item, before, changed) {
 // After files changed outside the page (`changed`, their paths): the
 // outline read again, and only the cards of what changed drawn again.
 async function showChanges(changed) {
+  // A game folder's outline comes in pages: read again whole.
+  if (outline.kind !== 'unpacked') return readOutline();
   const was = new Map(model.pictures.map((item) => [item.key, item]));
   outline = await getJson('/api/outline');
-  model = modelOf(outline, found);
+  model = modelOf(outline, found, readMembers);
+  showFolder(outline);
+  showPackSummary();
+  tree.clear();
+  tree.add(model.entries);
   if (!grid.shows(model.pictures)) {
     forgetBytes();
-    showHeader();
-    renderTree(byId('tree'), model.entries, openItem);
     grid.show(model.pictures);
     return;
   }
   const stale = new Set(model.pictures.filter((item) => isStale(item, was.get(item.key), changed))
     .map((item) => item.key));
   for (const key of stale) forgetItemBytes(key);
-  showHeader();
-  renderTree(byId('tree'), model.entries, openItem);
   grid.update(model.pictures, stale);
   const open = view.item && model.pictures.find((item) => item.key === view.item.key);
   if (open && stale.has(open.key) && !byId('item').hidden) await view.open(open);
@@ -319,7 +357,9 @@ byId('quit').addEventListener('click', async () => {
 });
 
 loadPalettesFound()
-  .then(loadOutline)
+  .catch((error) => say('no palettes found: ' + error.message, true))
+  .finally(() => palettesFound());
+loadOutline()
   .then(() => {
     document.body.dataset.ready = 'true';
     watch.start();
