@@ -175,8 +175,7 @@ def test_the_viewer_shows_the_picture_alone_in_its_own_palette(workdir):
     (folder / "SCREEN.DBE").write_bytes(HEADER + compress(raw_with_palette("start")))
     viewer = start_viewer(folder)
     try:
-        outline = viewer.get_json("/api/outline")
-        picture = outline["files"][0]["members"][0]["picture"]
+        picture = viewer.get_json("/api/members?path=SCREEN.DBE")["members"][0]["picture"]
         assert (picture["width"], picture["height"], picture["ownPalette"]) == (WIDTH, HEIGHT, "start")
         assert picture["paletteSource"] == "own"
         assert picture["palette"][:12] == "000000000400"

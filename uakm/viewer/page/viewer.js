@@ -265,7 +265,6 @@ async function keep() {
     const kept = await post('/api/keep', {
       ...pathFields('picture', item.keep), width: choice.width, palette: paletteRequest(choice.paletteId),
     });
-    say(kept.message || 'kept');
     choices.delete(item.key);
     const model = await loadOutline();
     const again = model.pictures.find((picture) => picture.key === item.key);
