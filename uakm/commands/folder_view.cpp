@@ -91,6 +91,11 @@ nlohmann::json unpackedInputJson(const fs::path& folder, const ManifestInput& in
         {"state", stateText(folder, member.file, shown, [&] { return checkMemberFile(folder, member, unfinished); })},
     };
     if (member.picture) json["picture"] = pictureJson(folder, *member.picture, unfinished, shown);
+    if (member.paletteTwin) {
+      const PaletteTwinRecord& twin = *member.paletteTwin;
+      json["palette"] = {{"file", twin.file},
+                         {"state", stateText(folder, twin.file, shown, [&] { return checkPaletteTwin(folder, twin, unfinished); })}};
+    }
     members.push_back(std::move(json));
   }
   return {{"path", input.path}, {"format", formatName(input.format)}, {"members", std::move(members)}};

@@ -39,8 +39,11 @@ nlohmann::json gameFolderOutline(const std::filesystem::path& folder, const File
 // {"kind": "unpacked", "name", "files": [{"path", "size"}], "inputs":
 // [{"path", "format", "members": [{"name", "file", "damaged", "state",
 // "picture": {"file", "width", "height", "padding", "sizeSource",
-// "palette", "paletteSource", "state"}}]}]} ("paletteSource" as the
-// manifest records where the palette came from, when it does); a state is "unchanged", "edited", "added" (a
+// "palette", "paletteSource", "state"}, "palette": {"file", "state"}}]}]}
+// ("paletteSource" as the manifest records where the palette came from,
+// when it does; the member's "palette" its palette twin, when it is a
+// palette of the game, whose input has "format": "palette" when it is a
+// palette file); a state is "unchanged", "edited", "added" (a
 // member the user added), "missing", "unfinished" (on the list an
 // interrupted unpack left) or "waiting" (a picture whose cut-short change
 // waits beside it), as file_state.h decides for pack. Throws ManifestError for a manifest

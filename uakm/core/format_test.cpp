@@ -7,7 +7,7 @@
 namespace uakm {
 namespace {
 
-constexpr Format kAll[] = {Format::entryArchive, Format::ap, Format::dbe, Format::stream};
+constexpr Format kAll[] = {Format::entryArchive, Format::ap, Format::dbe, Format::stream, Format::palette};
 
 TEST(FormatDescription, EveryNameReadsBackAsItsFormatAndNoOtherNameDoes) {
   EXPECT_EQ(formatNames().size(), std::size(kAll));

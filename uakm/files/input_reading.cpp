@@ -6,6 +6,7 @@
 #include <ios>
 #include <system_error>
 
+#include "uakm/pictures/palette_twin.h"
 #include "uakm/utilities/thread_objects.h"
 
 namespace uakm {
@@ -65,7 +66,8 @@ ReadInput readInput(const InputFile& input, std::optional<Format> forced, bool f
   result.size = bytes.size();
   // A palette's bytes may look like a game format by chance, so it is looked for either way.
   if (pictures::mayBePalette(bytes)) result.palette = pictures::recognisePalette(bytes);
-  const std::optional<Format> format = input.named && forced ? forced : recognise(bytes);
+  std::optional<Format> format = input.named && forced ? forced : recognise(bytes);
+  if (!format && result.palette && pictures::hasPaletteTwin(bytes)) format = Format::palette;
   const bool hasMembers = format && *format != Format::dbe;
   if (findPalettesInside && !hasMembers && bytes.size() > pictures::kPaletteColours * 3) {
     result.palettesInside = pictures::palettesWithin(bytes);

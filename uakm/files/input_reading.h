@@ -31,7 +31,8 @@ struct ReadInput {
 std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::string& error);
 
 // The format is told by the content; `forced` overrides it for files named on
-// the command line. `findPalettesInside` looks for palettes at any offset too.
+// the command line. A file that is a 6-bit VGA palette and no game format is
+// a palette file. `findPalettesInside` looks for palettes at any offset too.
 ReadInput readInput(const InputFile& input, std::optional<Format> forced, bool findPalettesInside = false);
 
 }  // namespace uakm

@@ -1,6 +1,7 @@
 #include "uakm/pictures/palette.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace uakm::pictures {
 
@@ -23,6 +24,19 @@ int hexValue(char digit) {
 }
 
 }  // namespace
+
+std::uint8_t widenVga(std::uint8_t value, std::uint8_t brightest) {
+  return static_cast<std::uint8_t>((value * 255 + brightest / 2) / brightest);
+}
+
+std::uint8_t narrowToVga(std::uint8_t value, std::uint8_t brightest) {
+  std::uint8_t nearest = 0;
+  for (int candidate = 1; candidate <= brightest; ++candidate) {
+    const auto six = static_cast<std::uint8_t>(candidate);
+    if (std::abs(widenVga(six, brightest) - value) < std::abs(widenVga(nearest, brightest) - value)) nearest = six;
+  }
+  return nearest;
+}
 
 Palette greyRamp() {
   Palette palette;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,13 @@ using Rgb = formats::Rgb;
 
 inline constexpr std::size_t kPaletteColours = 256;
 using Palette = std::array<Rgb, kPaletteColours>;
+
+// The VGA's 6-bit values, 0 to `brightest` (63, or 64 in palettes that take
+// it for full brightness), as 8-bit ones: round(v * 255 / brightest).
+inline constexpr std::uint8_t kVgaFull = 63;
+std::uint8_t widenVga(std::uint8_t value, std::uint8_t brightest = kVgaFull);
+// The 6-bit value whose widened value is nearest to `value` (the lower on a tie).
+std::uint8_t narrowToVga(std::uint8_t value, std::uint8_t brightest = kVgaFull);
 
 // Without a palette file: index i is the grey (i, i, i).
 Palette greyRamp();

@@ -35,10 +35,6 @@ bool startsWith(std::span<const std::uint8_t> bytes, std::string_view text) {
 
 bool isTextByte(std::uint8_t value) { return value == '\t' || value == '\n' || value == '\r' || value >= ' '; }
 
-std::uint8_t widened(std::uint8_t value, std::uint8_t brightest) {
-  return static_cast<std::uint8_t>((value * 255 + brightest / 2) / brightest);
-}
-
 std::size_t distinctColours(std::span<const Rgb> colours) {
   std::unordered_set<std::uint32_t> seen;
   for (const Rgb& colour : colours) seen.insert(std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 | colour.b);
@@ -72,7 +68,7 @@ std::optional<RecognisedPalette> recogniseVga(std::span<const std::uint8_t> byte
   const std::uint8_t scale = brightest == kVgaBrightest ? kVgaBrightest : kVgaBrightest - 1;
   RecognisedPalette found;
   for (std::size_t i = 0; i < kPaletteColours; ++i) {
-    found.colours[i] = {widened(bytes[3 * i], scale), widened(bytes[3 * i + 1], scale), widened(bytes[3 * i + 2], scale)};
+    found.colours[i] = {widenVga(bytes[3 * i], scale), widenVga(bytes[3 * i + 1], scale), widenVga(bytes[3 * i + 2], scale)};
   }
   found.distinctColours = distinctColours(found.colours);
   if (found.distinctColours < kFewestFoundColours) return std::nullopt;
