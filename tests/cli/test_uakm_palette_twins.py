@@ -7,6 +7,7 @@ import shutil
 
 import pytest
 
+from test_uakm_edits import outline_states
 from test_uakm_palettes import game, palette_of, record, slashed, uakm, vga_palette, widened
 from test_uakm_pictures import MANIFEST, err_lines, out_lines, picture
 
@@ -147,3 +148,17 @@ def test_a_recolour_shows_in_the_pictures_laid_out_again_and_an_edited_picture_i
     uakm(run, "pack", "-C", "repacked", "out")
     for each in ("game/a/map.dbe", "game/c/end.dbe"):
         assert (workdir / "repacked" / each).read_bytes() == (workdir / each).read_bytes()
+
+
+def test_an_edited_twin_is_an_edit_to_the_outline_and_to_unpack_force(run, workdir):
+    out = unpacked(run, workdir)
+    path, twin, vga = MEMBER
+    (out / twin).write_bytes(editor_text(vga, {7: (0, 0, 0)}))
+    states = outline_states(out)
+    assert (states[twin], states["game/b/DATA.AP.unpacked/DATA.AP_03.UAKM"]) == ("edited", "unchanged")
+    assert states[LOOSE[1]] == "unchanged"
+    before = (out / twin).read_bytes()
+    result = uakm(run, "unpack", "--force", "-C", "out", "game", status=1)
+    assert slashed(err_lines(result)) == [f"{path}: not unpacked: out/{twin} was edited since unpack; pack it first, "
+                                          "or unpack with --discard-edits to throw the edit away"]
+    assert (out / twin).read_bytes() == before

@@ -165,7 +165,7 @@ ViewedBytes viewedBytes(const fs::path& file, std::optional<std::size_t> member)
   ViewedBytes viewed;
   viewed.bytes = readWholeFile(file, viewed.error);
   if (!viewed.bytes || !member) return viewed;
-  const std::optional<Format> format = recognise(*viewed.bytes);
+  const std::optional<Format> format = formatOf(*viewed.bytes);
   if (!format) return {std::nullopt, "not recognised, so it has no members"};
   FileImage image = readImage(*viewed.bytes, *format);
   if (*member >= image.members.size()) return {std::nullopt, "no member " + std::to_string(*member)};

@@ -51,6 +51,12 @@ std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::s
   return bytes;
 }
 
+std::optional<Format> formatOf(std::span<const std::uint8_t> bytes) {
+  if (const std::optional<Format> format = recognise(bytes)) return format;
+  if (pictures::hasPaletteTwin(bytes)) return Format::palette;
+  return std::nullopt;
+}
+
 ReadInput readInput(const InputFile& input, std::optional<Format> forced, bool findPalettesInside) {
   ReadInput result;
   // The image keeps copies of what it needs, so the file's bytes can go
@@ -66,8 +72,7 @@ ReadInput readInput(const InputFile& input, std::optional<Format> forced, bool f
   result.size = bytes.size();
   // A palette's bytes may look like a game format by chance, so it is looked for either way.
   if (pictures::mayBePalette(bytes)) result.palette = pictures::recognisePalette(bytes);
-  std::optional<Format> format = input.named && forced ? forced : recognise(bytes);
-  if (!format && result.palette && pictures::hasPaletteTwin(bytes)) format = Format::palette;
+  const std::optional<Format> format = input.named && forced ? forced : formatOf(bytes);
   const bool hasMembers = format && *format != Format::dbe;
   if (findPalettesInside && !hasMembers && bytes.size() > pictures::kPaletteColours * 3) {
     result.palettesInside = pictures::palettesWithin(bytes);

@@ -30,9 +30,12 @@ struct ReadInput {
 // The bytes of the file at `location`, or nothing and `error` says why.
 std::optional<Bytes> readWholeFile(const std::filesystem::path& location, std::string& error);
 
+// The format of these bytes, told by their content: a game format, else a
+// palette file when they are a 6-bit VGA palette.
+std::optional<Format> formatOf(std::span<const std::uint8_t> bytes);
+
 // The format is told by the content; `forced` overrides it for files named on
-// the command line. A file that is a 6-bit VGA palette and no game format is
-// a palette file. `findPalettesInside` looks for palettes at any offset too.
+// the command line (see formatOf). `findPalettesInside` looks for palettes at any offset too.
 ReadInput readInput(const InputFile& input, std::optional<Format> forced, bool findPalettesInside = false);
 
 }  // namespace uakm
