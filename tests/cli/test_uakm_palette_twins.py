@@ -37,7 +37,13 @@ def unpacked(run, workdir):
 
 
 def test_unpack_writes_a_twin_beside_every_palette_and_records_it(run, workdir):
-    out = unpacked(run, workdir)
+    game(workdir)
+    lines = slashed(out_lines(uakm(run, "unpack", "-C", "out", "game")))
+    out = workdir / "out"
+    assert ("game/a/colours.pal: palette file, 1 member, 768 bytes written to out/game/a/colours.pal.palette; "
+            "GIMP palette in out/game/a/colours.pal.palette.gpl") in lines
+    assert [line for line in lines if line.startswith("game/b/DATA.AP: ")][0].endswith(
+        f"written to out/game/b/DATA.AP.unpacked; GIMP palette in out/{MEMBER[1]}")
     entries = {entry["path"]: entry for entry in json.loads((out / MANIFEST).read_text(encoding="utf-8"))["inputs"]}
     assert entries["game/a/colours.pal"]["format"] == "palette"
     assert (out / "game/a/colours.pal.palette").read_bytes() == vga_palette(1)

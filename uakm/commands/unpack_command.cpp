@@ -258,14 +258,23 @@ class Unpacker {
     outcome.members = image.members.size();
     if (!outcome.written) return;
     outcome.manifestEntry = describeInput(image, file.relativePath, plan.memberFiles, {});
-    for (std::size_t i = 0; i < twins.size(); ++i) {
-      if (twins[i]) outcome.manifestEntry->json["members"][i]["palette"] = paletteTwinToJson(*twins[i]);
-    }
     const std::string written = outcome.members == 0 ? "nothing written"
                                                      : counted(outcome.bytes, "byte") + " written to " +
                                                            output_.shown(plan.outputPath);
     outcome.results.push_back(file.shownPath + ": " + std::string(formatTitle(image.format)) + ", " +
-                              counted(outcome.members, "member") + ", " + written);
+                              counted(outcome.members, "member") + ", " + written +
+                              recordTwins(twins, outcome.manifestEntry->json["members"]));
+  }
+
+  // Each twin in the members' records; "; GIMP palette in DIR/X.gpl" for each.
+  std::string recordTwins(const std::vector<std::optional<PaletteTwinRecord>>& twins, nlohmann::json& members) const {
+    std::string text;
+    for (std::size_t i = 0; i < twins.size(); ++i) {
+      if (!twins[i]) continue;
+      members[i]["palette"] = paletteTwinToJson(*twins[i]);
+      text += "; GIMP palette in " + output_.shown(twins[i]->file);
+    }
+    return text;
   }
 
   // The PNG beside each member file of a DBE file, when pictures are asked for.
