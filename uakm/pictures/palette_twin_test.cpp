@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -55,9 +54,11 @@ TEST(PaletteTwin, EditorsTextGivesExactlyTheEditedEntry) {
   const Bytes vga = gamePalette();
   const Rgb five{widenVga(63), widenVga(0), widenVga(21)};
   const auto gimp = [](int r, int g, int b, std::size_t i) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%3d %3d %3d\tIndex %zu", r, g, b, i);
-    return std::string(line);
+    const auto aligned = [](int value) {
+      const std::string text = std::to_string(value);
+      return std::string(3 - text.size(), ' ') + text;
+    };
+    return aligned(r) + " " + aligned(g) + " " + aligned(b) + "\tIndex " + std::to_string(i);
   };
   const auto bare = [](int r, int g, int b, std::size_t) {
     return std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b);
