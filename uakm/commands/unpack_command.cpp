@@ -316,10 +316,7 @@ class Unpacker {
     for (std::size_t i = 0; i < image.members.size(); ++i) {
       const std::string& twin = plan.twinFiles[i];
       if (twin.empty()) continue;
-      // Named as WHERE names it, but for the folder the game was unpacked from.
-      const std::string name = holdsOneMember(image.format)
-                                   ? file.relativePath
-                                   : file.relativePath + ":" + plan.memberFiles[i].substr(plan.memberFiles[i].rfind('/') + 1);
+      const std::string name = memberWhere(file.relativePath, image.format, image.members[i].name);
       const std::string text = pictures::paletteTwinText(image.members[i].content, name);
       const Bytes bytes(text.begin(), text.end());
       if (const std::optional<std::string> error = output_.write(twin, bytes)) {

@@ -90,6 +90,11 @@ std::optional<FoundPalette> paletteOfMember(const InputFile& file, const ReadInp
 
 }  // namespace
 
+std::string memberWhere(std::string_view relativePath, Format format, std::string_view name) {
+  if (holdsOneMember(format)) return std::string(relativePath);
+  return std::string(relativePath) + ":" + latin1ToUtf8(name);
+}
+
 bool looksForPalettesInside() {
   static const bool looks = std::getenv("UAKM_BENCH_NO_PALETTE_OFFSETS") == nullptr;
   return looks;
