@@ -134,6 +134,9 @@ def test_a_recolour_shows_in_the_pictures_laid_out_again_and_an_edited_picture_i
     uakm(run, "picture", "--palette", f"found:{path}", "out/game/a/map.dbe.png")
     assert palette_of(map_png) == widened(recoloured)
     assert picture(map_png).tobytes() == indices
+    # The same palette named by its bytes file in the unpacked folder, as the viewer finds it there.
+    uakm(run, "picture", "--palette", "found:out/game/a/colours.pal.palette", "out/game/b/level.dbe.png")
+    assert palette_of(out / "game/b/level.dbe.png") == widened(recoloured)
     refused = uakm(run, "picture", "--palette", f"found:{path}", "out/game/a/title.dbe.png", status=1)
     assert slashed(err_lines(refused))[0].startswith("out/game/a/title.dbe.png: edited since it was written")
 

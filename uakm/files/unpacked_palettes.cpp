@@ -25,7 +25,8 @@ bool names(std::string where, const std::string& recorded) {
 std::optional<UnpackedPalette> unpackedPaletteAt(const fs::path& folder, const std::string& where) {
   for (const ManifestInput& input : recordedInputs(folder)) {
     for (const ManifestMember& member : input.members) {
-      if (!member.paletteTwin || !names(where, memberWhere(input.path, input.format, member.name))) continue;
+      if (!member.paletteTwin) continue;
+      if (!names(where, memberWhere(input.path, input.format, member.name)) && !names(where, member.file)) continue;
       const MemberReading now = readMember(folder, member, false, readUnfinishedFiles(folder));
       if (!now.content) return UnpackedPalette{std::nullopt, now.refusal};
       const std::optional<pictures::RecognisedPalette> palette = pictures::recognisePalette(*now.content);

@@ -19,7 +19,8 @@ struct UnpackedPalette {
 // The palette at WHERE (as `uakm list --palettes` shows it: a file, or an
 // archive, a colon and a member) among the palette members with twins that
 // the manifest in `folder` records: WHERE names one when it ends with the
-// path the manifest records it at. Nothing when WHERE names none of them.
+// path the manifest records it at, or with its bytes file in `folder`.
+// Nothing when WHERE names none of them.
 std::optional<UnpackedPalette> unpackedPaletteAt(const std::filesystem::path& folder, const std::string& where);
 
 }  // namespace uakm

@@ -34,14 +34,18 @@ std::string editorText(const Bytes& vga, const std::string& head, Rgb five, std:
 }
 
 TEST(PaletteTwin, WrittenTwinReadsBackAsThePalette) {
-  const Bytes vga = gamePalette();
-  ASSERT_TRUE(hasPaletteTwin(vga));
-  const std::string text = paletteTwinText(vga, "PAL.DAT");
-  EXPECT_TRUE(text.starts_with("GIMP Palette\nName: PAL.DAT\nColumns: 16\n"));
-  const PaletteFromTwin back = paletteFromTwin(bytesOf(text), vga);
-  ASSERT_TRUE(back.vga) << back.refusal;
-  EXPECT_EQ(*back.vga, vga);
-  EXPECT_EQ(back.inexact, 0u);
+  for (const auto kind : {test_palettes::Kind::ramps, test_palettes::Kind::brightAt64}) {
+    const Bytes vga = test_palettes::makeBlock(kind, 7).bytes;
+    ASSERT_TRUE(hasPaletteTwin(vga));
+    const std::string text = paletteTwinText(vga, "PAL.DAT");
+    EXPECT_TRUE(text.starts_with("GIMP Palette\nName: PAL.DAT\nColumns: 16\n"));
+    // 64, full brightness where a palette uses it, shows as 255 and comes back as 64.
+    if (kind == test_palettes::Kind::brightAt64) EXPECT_NE(text.find("255"), std::string::npos);
+    const PaletteFromTwin back = paletteFromTwin(bytesOf(text), vga);
+    ASSERT_TRUE(back.vga) << back.refusal;
+    EXPECT_EQ(*back.vga, vga);
+    EXPECT_EQ(back.inexact, 0u);
+  }
 }
 
 TEST(PaletteTwin, NotEveryPaletteHasATwin) {
