@@ -40,7 +40,9 @@ TEST(PaletteTwin, WrittenTwinReadsBackAsThePalette) {
     const std::string text = paletteTwinText(vga, "PAL.DAT");
     EXPECT_TRUE(text.starts_with("GIMP Palette\nName: PAL.DAT\nColumns: 16\n"));
     // 64, full brightness where a palette uses it, shows as 255 and comes back as 64.
-    if (kind == test_palettes::Kind::brightAt64) EXPECT_NE(text.find("255"), std::string::npos);
+    if (kind == test_palettes::Kind::brightAt64) {
+      EXPECT_NE(text.find("255"), std::string::npos);
+    }
     const PaletteFromTwin back = paletteFromTwin(bytesOf(text), vga);
     ASSERT_TRUE(back.vga) << back.refusal;
     EXPECT_EQ(*back.vga, vga);
