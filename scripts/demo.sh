@@ -60,6 +60,17 @@ step "uakm picture: lay the wrong picture out again at its true width, in the pa
 cmp game/street.dbe found-packed/game/street.dbe &&
   echo "the RAW file stayed as it was: pack still gives street.dbe back byte for byte"
 
+step "Recolour: change one colour of the sample palette in its GIMP palette twin, pack, and see it"
+twin=found/game/sample.pal.palette.gpl
+echo "$twin holds the palette's colours as GIMP, Krita and Aseprite open them; colour 140 becomes magenta"
+awk -F '\t' '$2 == "Index 140" { $0 = "255   0 255\tIndex 140" } { print }' "$twin" > recoloured.gpl
+mv recoloured.gpl "$twin"
+"$bin/uakm" pack -C recoloured found | grep 'sample.pal'
+[ "$(cmp -l game/sample.pal recoloured/game/sample.pal | wc -l)" -eq 3 ] &&
+  echo "recoloured/game/sample.pal differs from the game's in colour 140 alone (63 0 63 in 6-bit values)"
+"$bin/uakm" picture --palette found:game/sample.pal found/game/street.dbe.png
+echo "found/game/street.dbe.png shows the new colour: its pixels are the same palette indices as before"
+
 step "uakm pack: nothing edited yet, so every file comes back byte for byte"
 "$bin/uakm" pack -C repacked unpacked
 cmp sample.ap repacked/sample.ap && cmp sample.dbe repacked/sample.dbe && cmp sample.lzw repacked/sample.lzw &&

@@ -51,7 +51,7 @@ def picture_record(unpacked):
 
 
 def outline_states(folder):
-    """The viewer's state of each member file and picture, by file."""
+    """The viewer's state of each member file, picture and palette twin, by file."""
     viewer = start_viewer(folder)
     try:
         status, _, body = viewer.get("/api/outline")
@@ -62,8 +62,9 @@ def outline_states(folder):
     for entry in json.loads(body)["inputs"]:
         for member in entry["members"]:
             states[member["file"]] = member["state"]
-            if "picture" in member:
-                states[member["picture"]["file"]] = member["picture"]["state"]
+            for twin in ("picture", "palette"):
+                if twin in member:
+                    states[member[twin]["file"]] = member[twin]["state"]
     return states
 
 

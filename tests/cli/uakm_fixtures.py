@@ -1,7 +1,7 @@
 """Game files of every format for the uakm tests, made with the suite's own
 builders: entry archives as in test_lzw_archive, AP archives as in
 test_tolvane, DBE files as in test_murkle, code streams from the project's
-encoder."""
+encoder, palette files as bytes."""
 from dataclasses import dataclass, field
 
 from test_lzw_archive import boundary_member, compress, packed, stored, varied_bytes  # noqa: F401 (for the tests)
@@ -41,6 +41,11 @@ def dbe(path, raw):
 
 def stream(path, data):
     return GameFile(path, compress(data), "stream", [("", data)])
+
+
+def palette(path, vga):
+    """A palette file: 768 bytes of 6-bit VGA colours, its one member itself."""
+    return GameFile(path, vga, "palette", [("", vga)])
 
 
 def game_folder():

@@ -105,6 +105,11 @@ nlohmann::json unpackedInputJson(const fs::path& folder, const ManifestInput& in
         {"state", stateText(folder, member.file, shown, [&] { return checkMemberFile(folder, member, unfinished); })},
     };
     if (member.picture) json["picture"] = pictureJson(folder, *member.picture, unfinished, shown);
+    if (member.paletteTwin) {
+      const PaletteTwinRecord& twin = *member.paletteTwin;
+      json["palette"] = {{"file", twin.file},
+                         {"state", stateText(folder, twin.file, shown, [&] { return checkPaletteTwin(folder, twin, unfinished); })}};
+    }
     members.push_back(std::move(json));
   }
   return {{"path", input.path}, {"format", formatName(input.format)}, {"members", std::move(members)}};
@@ -187,7 +192,7 @@ ViewedBytes viewedBytes(const fs::path& file, std::optional<std::size_t> member)
   ViewedBytes viewed;
   viewed.bytes = readWholeFile(file, viewed.error);
   if (!viewed.bytes || !member) return viewed;
-  const std::optional<Format> format = recognise(*viewed.bytes);
+  const std::optional<Format> format = formatOf(*viewed.bytes);
   if (!format) return {std::nullopt, "not recognised, so it has no members"};
   FileImage image = readImage(*viewed.bytes, *format);
   if (*member >= image.members.size()) return {std::nullopt, "no member " + std::to_string(*member)};

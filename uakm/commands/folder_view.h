@@ -30,9 +30,12 @@ bool isUnpackedFolder(const std::filesystem::path& folder);
 // {"kind": "unpacked", "name", "files": [{"path", "size"}], "inputs":
 // [{"path", "format", "members": [{"name", "file", "damaged", "state",
 // "picture": {"file", "width", "height", "padding", "sizeSource",
-// "palette", "paletteSource", "ownPalette", "state"}}]}]} ("paletteSource"
-// as the manifest records where the palette came from, when it does;
-// "ownPalette" only where the manifest records one); a state is "unchanged", "edited", "added" (a
+// "palette", "paletteSource", "ownPalette", "state"}, "palette": {"file",
+// "state"}}]}]} ("paletteSource" as the manifest records where the palette
+// came from, when it does; "ownPalette" only where the manifest records one;
+// the member's "palette" its palette twin, when it is a palette of the game,
+// whose input has "format": "palette" when it is a palette file); a state
+// is "unchanged", "edited", "added" (a
 // member the user added), "missing", "unfinished" (on the list an
 // interrupted unpack left) or "waiting" (a picture whose cut-short change
 // waits beside it), as file_state.h decides for pack. Throws ManifestError for a manifest

@@ -229,9 +229,7 @@ class Packer {
         result.results.push_back(withNativeSeparators(plan.path) + ": " + member + reading.note);
       }
       if (!reading.unchanged) {
-        // A note means the content came from the member's edited picture.
-        const bool fromPicture = !reading.note.empty() && recorded.picture;
-        result.edited.push_back(withNativeSeparators(fromPicture ? recorded.picture->file : recorded.file));
+        result.edited.push_back(withNativeSeparators(reading.takenFrom.empty() ? recorded.file : reading.takenFrom));
       }
       fillMember(plan, i, std::move(*reading.content), reading.unchanged);
     }
@@ -246,6 +244,7 @@ class Packer {
       for (const ManifestMember& member : input.plan().members) {
         recorded.insert(member.file);
         if (member.picture) recorded.insert(member.picture->file);
+        if (member.paletteTwin) recorded.insert(member.paletteTwin->file);
       }
     }
     for (const std::string& file : unrecordedFiles(unpackedFolder_, recorded, outputFolder_)) {

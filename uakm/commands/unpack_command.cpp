@@ -13,12 +13,15 @@
 #include "uakm/files/file_state.h"
 #include "uakm/files/input_reading.h"
 #include "uakm/files/manifest_update.h"
+#include "uakm/files/member_reading.h"
 #include "uakm/files/output_folder.h"
 #include "uakm/files/output_naming.h"
 #include "uakm/files/palette_search.h"
 #include "uakm/files/unfinished_files.h"
 #include "uakm/files/unpack_plan.h"
 #include "uakm/manifest/describe_input.h"
+#include "uakm/pictures/palette_twin.h"
+#include "platform/sha256.h"
 #include "uakm/utilities/injected_failure.h"
 #include "uakm/utilities/utf8_path.h"
 
@@ -34,6 +37,7 @@ struct InputOutcome {
   bool attempted = false;  // not a file passed over in a folder
   bool written = false;    // its member files are all there
   bool sound = false;      // written, and nothing was wrong with it
+  bool keptEdits = false;  // not unpacked again, as it holds edits
   std::size_t members = 0;
   std::uint64_t bytes = 0;
   std::size_t problems = 0;
@@ -131,10 +135,12 @@ class Unpacker {
 
   // Without --discard-edits, an input whose recorded files hold the user's
   // work is not unpacked again: one warning for each such file.
-  bool keepsEdits(const InputFile& file, const std::vector<std::string>& outputs, InputOutcome& outcome) const {
+  bool keepsEdits(const InputFile& file, const FileImage& image, const std::vector<std::string>& outputs,
+                  InputOutcome& outcome) const {
     const auto recorded = recorded_.find(file.relativePath);
     if (recorded == recorded_.end()) return false;
-    const std::vector<std::string> edited = editedFilesOf(output_.path(), recorded->second, unfinishedBefore_);
+    const std::vector<std::string> edited = editsNotCarried(
+        editedFilesOf(output_.path(), recorded->second, unfinishedBefore_), recorded->second, image);
     if (!edited.empty() && !options_.discardEdits) {
       // Pack refuses an input with a file on the unfinished list, so it
       // cannot be the way out then.
@@ -157,6 +163,28 @@ class Unpacker {
       }
     }
     return false;
+  }
+
+  // Of `edited`, the files whose edit is lost when the input is unpacked
+  // anew: a member file or palette twin whose member packs to what the
+  // input now holds (an edit packed and copied into the game, say) loses
+  // nothing. An edited picture is always kept.
+  std::vector<std::string> editsNotCarried(std::vector<std::string> edited, const ManifestInput& recorded,
+                                           const FileImage& image) const {
+    if (edited.empty() || recorded.format != image.format || recorded.members.size() != image.members.size()) {
+      return edited;
+    }
+    for (std::size_t i = 0; i < image.members.size(); ++i) {
+      const ManifestMember& member = recorded.members[i];
+      const auto isEdited = [&](const std::string& each) { return std::ranges::find(edited, each) != edited.end(); };
+      if (!member.paletteTwin || !(isEdited(member.file) || isEdited(member.paletteTwin->file))) continue;
+      const MemberReading now = readMember(output_.path(), member, false, unfinishedBefore_);
+      if (now.content && *now.content == image.members[i].content) {
+        std::erase(edited, member.file);
+        std::erase(edited, member.paletteTwin->file);
+      }
+    }
+    return edited;
   }
 
   // Once the manifest no longer names them: nothing is left that pack
@@ -200,17 +228,24 @@ class Unpacker {
     const std::vector<std::string> pictureFiles = picturePaths(image, plan);
     std::vector<std::string> outputs = plan.memberFiles;
     outputs.insert(outputs.end(), pictureFiles.begin(), pictureFiles.end());
+    for (const std::string& twin : plan.twinFiles) {
+      if (!twin.empty()) outputs.push_back(twin);
+    }
     if (const std::optional<std::string> obstacle = output_.findObstacle(outputs)) {
       outcome.warnings.push_back(file.shownPath + ": not unpacked: " + *obstacle);
       return;
     }
-    if (keepsEdits(file, outputs, outcome)) return;
+    if (keepsEdits(file, image, outputs, outcome)) {
+      outcome.keptEdits = true;
+      return;
+    }
     if (const std::optional<std::string> failure = unfinished_->add(outputs)) {
       outcome.warnings.push_back(file.shownPath + ": not unpacked: " + *failure);
       return;
     }
     outcome.outputs = std::move(outputs);
-    outcome.written = writeMembers(file, image, plan, outcome);
+    std::vector<std::optional<PaletteTwinRecord>> twins;
+    outcome.written = writeMembers(file, image, plan, outcome) && writeTwins(file, image, plan, twins, outcome);
     if (outcome.written && !pictureFiles.empty()) {
       outcome.waiting = WaitingPictures{file.shownPath, file.relativePath, image.layout.header, plan.memberFiles,
                                         pictureFiles};
@@ -227,7 +262,19 @@ class Unpacker {
                                                      : counted(outcome.bytes, "byte") + " written to " +
                                                            output_.shown(plan.outputPath);
     outcome.results.push_back(file.shownPath + ": " + std::string(formatTitle(image.format)) + ", " +
-                              counted(outcome.members, "member") + ", " + written);
+                              counted(outcome.members, "member") + ", " + written +
+                              recordTwins(twins, outcome.manifestEntry->json["members"]));
+  }
+
+  // Each twin in the members' records; "; GIMP palette in DIR/X.gpl" for each.
+  std::string recordTwins(const std::vector<std::optional<PaletteTwinRecord>>& twins, nlohmann::json& members) const {
+    std::string text;
+    for (std::size_t i = 0; i < twins.size(); ++i) {
+      if (!twins[i]) continue;
+      members[i]["palette"] = paletteTwinToJson(*twins[i]);
+      text += "; GIMP palette in " + output_.shown(twins[i]->file);
+    }
+    return text;
   }
 
   // The PNG beside each member file of a DBE file, when pictures are asked for.
@@ -262,6 +309,25 @@ class Unpacker {
     return true;
   }
 
+  // The GIMP palette beside each member that is a palette of the game.
+  bool writeTwins(const InputFile& file, const FileImage& image, const UnpackPlan& plan,
+                  std::vector<std::optional<PaletteTwinRecord>>& twins, InputOutcome& outcome) {
+    twins.resize(image.members.size());
+    for (std::size_t i = 0; i < image.members.size(); ++i) {
+      const std::string& twin = plan.twinFiles[i];
+      if (twin.empty()) continue;
+      const std::string name = memberWhere(file.relativePath, image.format, image.members[i].name);
+      const std::string text = pictures::paletteTwinText(image.members[i].content, name);
+      const Bytes bytes(text.begin(), text.end());
+      if (const std::optional<std::string> error = output_.write(twin, bytes)) {
+        outcome.warnings.push_back(file.shownPath + ": cannot write " + output_.shown(twin) + ": " + *error);
+        return false;
+      }
+      twins[i] = PaletteTwinRecord{twin, platform::sha256Hex(bytes)};
+    }
+    return true;
+  }
+
   std::string clashText(const OutputClash& clash) const {
     const std::string& other = inputs_.files[clash.with].shownPath;
     return clash.insideItsOutput ? "it lies where " + other + " is unpacked"
@@ -271,7 +337,7 @@ class Unpacker {
   void report(InputOutcome& outcome) {
     for (const std::string& line : outcome.warnings) console().err(line);
     if (pictures_) {
-      pictures_->notePalettes(std::move(outcome.palettes));
+      pictures_->notePalettes(std::move(outcome.palettes), outcome.keptEdits);
       // Said once the pictures are made, each input's lines in their place.
       for (std::string& line : outcome.results) heldLines_.push_back({std::move(line), std::nullopt});
       if (outcome.waiting) {

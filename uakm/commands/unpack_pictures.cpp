@@ -8,6 +8,7 @@
 #include "uakm/files/input_reading.h"
 #include "uakm/files/palette_loading.h"
 #include "uakm/files/picture_output.h"
+#include "uakm/files/unpacked_palettes.h"
 #include "uakm/manifest/manifest.h"
 #include "uakm/utilities/parallel_runner.h"
 
@@ -54,8 +55,16 @@ void UnpackPictures::readChoices() {
   if (!options_.width || !given_) choices_ = choicesIn(output_.path());
 }
 
-void UnpackPictures::notePalettes(std::vector<FoundPalette> palettes) {
-  for (FoundPalette& palette : palettes) found_.push_back(std::move(palette));
+void UnpackPictures::notePalettes(std::vector<FoundPalette> palettes, bool keptEdits) {
+  for (FoundPalette& palette : palettes) {
+    // Its input was left as the folder holds it, an edited palette twin
+    // perhaps: the pictures show the colours there.
+    if (keptEdits) {
+      const std::optional<UnpackedPalette> now = unpackedPaletteAt(output_.path(), palette.where);
+      if (now && now->colours) palette.colours = *now->colours;
+    }
+    found_.push_back(std::move(palette));
+  }
 }
 
 pictures::PictureSize UnpackPictures::sizeOf(const std::string& pictureFile, std::span<const std::uint8_t> pixels,
@@ -74,7 +83,12 @@ UnpackPictures::Look UnpackPictures::lookOf(const std::string& pictureFile, cons
   if (given_) return *given_;
   const auto chosen = choices_.find(pictureFile);
   if (chosen != choices_.end() && chosen->second.paletteSource && chosen->second.paletteSource->chosen) {
-    return {chosen->second.palette, *chosen->second.paletteSource};
+    // A palette chosen among the game's files shows its colours of now.
+    const PaletteSource& source = *chosen->second.paletteSource;
+    const auto same = std::ranges::find_if(found_, [&](const FoundPalette& found) {
+      return source.kind == PaletteSource::Kind::found && found.where == source.where;
+    });
+    return {same == found_.end() ? chosen->second.palette : same->colours, source};
   }
   if (const FoundPalette* nearest = nearestPalette(found_, relativePath)) {
     return {nearest->colours, {PaletteSource::Kind::found, nearest->where, false}};

@@ -47,8 +47,9 @@ class UnpackPictures {
   // Without --palette, the palettes among the inputs are looked for.
   bool findsPalettes() const { return !given_; }
 
-  // What the run found, in the order of its inputs.
-  void notePalettes(std::vector<FoundPalette> palettes);
+  // What the run found, in the order of its inputs. `keptEdits`: their
+  // input was not unpacked again as it holds edits.
+  void notePalettes(std::vector<FoundPalette> palettes, bool keptEdits);
 
   std::vector<MadePictures> make(const std::vector<WaitingPictures>& waiting, unsigned jobs);
 

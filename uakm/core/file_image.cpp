@@ -12,6 +12,8 @@ FileImage readImage(std::span<const std::uint8_t> file, Format format) {
       return readApArchive(file);
     case Format::dbe:
       return readDbeFile(file);
+    case Format::palette:
+      return readPaletteFile(file);
     case Format::stream:
       break;
   }

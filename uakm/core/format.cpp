@@ -13,11 +13,12 @@ struct FormatFacts {
   std::string_view article;
 };
 
-constexpr std::array<FormatFacts, 4> kFacts{{
+constexpr std::array<FormatFacts, 5> kFacts{{
     {Format::entryArchive, "entry", "entry archive", "an"},
     {Format::ap, "ap", "AP archive", "an"},
     {Format::dbe, "dbe", "DBE file", "a"},
     {Format::stream, "stream", "code stream", "a"},
+    {Format::palette, "palette", "palette file", "a"},
 }};
 
 const FormatFacts& factsOf(Format format) {
@@ -50,11 +51,13 @@ std::string formatTitleWithArticle(Format format) {
   return std::string(factsOf(format).article) + " " + std::string(factsOf(format).title);
 }
 
-bool holdsOneMember(Format format) { return format == Format::dbe || format == Format::stream; }
+bool holdsOneMember(Format format) {
+  return format == Format::dbe || format == Format::stream || format == Format::palette;
+}
 
 std::optional<bool> everyMemberCompressed(Format format) {
   if (format == Format::entryArchive) return std::nullopt;
-  return holdsOneMember(format);
+  return format != Format::palette && holdsOneMember(format);
 }
 
 bool membersHaveNames(Format format) { return format == Format::entryArchive; }

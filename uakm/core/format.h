@@ -1,4 +1,4 @@
-// The four kinds of game file uakm reads, and what is true of each kind:
+// The kinds of game file uakm reads, and what is true of each kind:
 // its names, its title in messages and the rules for its members. Every
 // other place asks here.
 #pragma once
@@ -10,22 +10,23 @@
 
 namespace uakm {
 
-enum class Format { entryArchive, ap, dbe, stream };
+// A palette file is 768 bytes of 6-bit VGA colours, its one member itself.
+enum class Format { entryArchive, ap, dbe, stream, palette };
 
-// "entry", "ap", "dbe", "stream": the names --format takes and the manifest holds.
+// "entry", "ap", "dbe", "stream", "palette": the names --format takes and the manifest holds.
 std::string_view formatName(Format format);
 std::optional<Format> formatFromName(std::string_view name);
 std::vector<std::string> formatNames();
 
-// "entry archive", "AP archive", "DBE file", "code stream"
+// "entry archive", "AP archive", "DBE file", "code stream", "palette file"
 std::string_view formatTitle(Format format);
 // The title with its article: "an entry archive", "a DBE file".
 std::string formatTitleWithArticle(Format format);
 
-// DBE files and code streams hold exactly one member.
+// DBE files, code streams and palette files hold exactly one member.
 bool holdsOneMember(Format format);
 // Whether every member is compressed (DBE files, code streams) or every one
-// stored (AP archives); nothing when each member says (entry archives).
+// stored (AP archives, palette files); nothing when each member says (entry archives).
 std::optional<bool> everyMemberCompressed(Format format);
 // Entry archives store a name for each member; the others number them.
 bool membersHaveNames(Format format);

@@ -7,7 +7,7 @@
 namespace uakm {
 namespace {
 
-constexpr Format kAll[] = {Format::entryArchive, Format::ap, Format::dbe, Format::stream};
+constexpr Format kAll[] = {Format::entryArchive, Format::ap, Format::dbe, Format::stream, Format::palette};
 
 TEST(FormatDescription, EveryNameReadsBackAsItsFormatAndNoOtherNameDoes) {
   EXPECT_EQ(formatNames().size(), std::size(kAll));
@@ -21,7 +21,8 @@ TEST(FormatDescription, EveryNameReadsBackAsItsFormatAndNoOtherNameDoes) {
 TEST(FormatDescription, OneMemberFormatsCompressTheirMemberAndOnlyNamedMembersMayDiffer) {
   for (const Format format : kAll) {
     if (holdsOneMember(format)) {
-      EXPECT_EQ(everyMemberCompressed(format), true) << formatName(format);
+      // A palette file's member is the file's bytes as they are.
+      EXPECT_EQ(everyMemberCompressed(format), format != Format::palette) << formatName(format);
     }
     EXPECT_EQ(everyMemberCompressed(format).has_value(), !membersHaveNames(format)) << formatName(format);
     EXPECT_TRUE(formatTitleWithArticle(format).ends_with(formatTitle(format))) << formatName(format);

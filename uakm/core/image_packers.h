@@ -8,6 +8,7 @@ namespace uakm {
 PackOutcome packEntryArchive(const FileImage& image);
 PackOutcome packApArchive(const FileImage& image);
 PackOutcome packSingleStream(const FileImage& image);
+PackOutcome packPaletteFile(const FileImage& image);
 
 // A compressed member's bytes in the file: as recorded while `keepRecorded`
 // (the member and its place are unchanged), encoded afresh otherwise.

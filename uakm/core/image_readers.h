@@ -11,5 +11,7 @@ FileImage readEntryArchive(std::span<const std::uint8_t> file);
 FileImage readApArchive(std::span<const std::uint8_t> file);
 FileImage readDbeFile(std::span<const std::uint8_t> file);
 FileImage readCodeStream(std::span<const std::uint8_t> file);
+// Its one member is the file's bytes, as they are.
+FileImage readPaletteFile(std::span<const std::uint8_t> file);
 
 }  // namespace uakm

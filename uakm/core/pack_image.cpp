@@ -35,6 +35,9 @@ PackOutcome packImage(const FileImage& image) {
     case Format::stream:
       outcome = packSingleStream(image);
       break;
+    case Format::palette:
+      outcome = packPaletteFile(image);
+      break;
   }
   const bool damaged = !image.sound() || std::any_of(image.members.begin(), image.members.end(),
                                                      [](const Member& member) { return member.damaged; });

@@ -72,6 +72,20 @@ CheckedFile checkMemberFile(const fs::path& folder, const ManifestMember& member
   return checked;
 }
 
+CheckedFile checkPaletteTwin(const fs::path& folder, const PaletteTwinRecord& twin, const std::set<std::string>& unfinished) {
+  ReadFile read = readRecordedFile(folder, "palette", twin.file);
+  if (!read.bytes) return refusedFile(std::move(read));
+  CheckedFile checked;
+  checked.sha256 = platform::sha256Hex(*read.bytes);
+  checked.bytes = std::move(read.bytes);
+  if (checked.sha256 == twin.sha256) {
+    checked.state = FileState::written;
+  } else {
+    checked.state = unfinished.contains(twin.file) ? FileState::unfinished : FileState::edited;
+  }
+  return checked;
+}
+
 CheckedFile checkPicture(const fs::path& folder, const PictureRecord& record, const std::set<std::string>& unfinished) {
   ReadFile read = readRecordedFile(folder, "picture", record.file);
   if (!read.bytes && !read.missing) return refusedFile(std::move(read));
@@ -119,6 +133,9 @@ std::vector<std::string> editedFilesOf(const fs::path& folder, const ManifestInp
     if (member.picture && checkPicture(folder, *member.picture, unfinished).state == FileState::edited) {
       edited.push_back(member.picture->file);
     }
+    if (member.paletteTwin && checkPaletteTwin(folder, *member.paletteTwin, unfinished).state == FileState::edited) {
+      edited.push_back(member.paletteTwin->file);
+    }
   }
   return edited;
 }
@@ -127,6 +144,7 @@ std::vector<std::string> recordedFilesOf(const ManifestInput& input) {
   std::vector<std::string> files;
   for (const ManifestMember& member : input.members) {
     files.push_back(member.file);
+    if (member.paletteTwin) files.push_back(member.paletteTwin->file);
     if (member.picture) {
       files.push_back(member.picture->file);
       files.push_back(pendingPictureFile(member.picture->file));

@@ -51,14 +51,20 @@ CheckedFile checkMemberFile(const std::filesystem::path& folder, const ManifestM
 CheckedFile checkPicture(const std::filesystem::path& folder, const PictureRecord& record,
                          const std::set<std::string>& unfinished);
 
+// The member's palette twin (see pictures/palette_twin.h). One that is gone
+// is `missing`, which pack takes for no edit.
+CheckedFile checkPaletteTwin(const std::filesystem::path& folder, const PaletteTwinRecord& twin,
+                             const std::set<std::string>& unfinished);
+
 // Where a picture's new PNG waits, relative to the folder as records name files.
 std::string pendingPictureFile(const std::string& pictureFile);
 
 // "unchanged", "edited", "added", "missing", "unfinished", "waiting", as the viewer's outline says it.
 std::string_view fileStateName(FileState state);
 
-// The files of an input's record that hold the user's work: edited members
-// and pictures, members the user added. What `unpack --force` would throw away.
+// The files of an input's record that hold the user's work: edited members,
+// pictures and palette twins, members the user added. What `unpack --force`
+// would throw away.
 std::vector<std::string> editedFilesOf(const std::filesystem::path& folder, const ManifestInput& input,
                                        const std::set<std::string>& unfinished);
 
@@ -66,8 +72,8 @@ std::vector<std::string> editedFilesOf(const std::filesystem::path& folder, cons
 // manifest or it cannot be read (its next update says what is wrong).
 std::vector<ManifestInput> recordedInputs(const std::filesystem::path& folder);
 
-// The member and picture files an input's record names, and the PNGs that
-// may wait beside its pictures.
+// The member, picture and palette twin files an input's record names, and
+// the PNGs that may wait beside its pictures.
 std::vector<std::string> recordedFilesOf(const ManifestInput& input);
 
 // The files under `folder` that no record names (`recorded`, paths as

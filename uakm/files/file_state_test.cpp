@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <optional>
 
 #include "platform/sha256.h"
 #include "platform/test_folder.h"
 #include "uakm/files/member_reading.h"
+#include "uakm/pictures/palette_twin.h"
+#include "uakm/pictures/test_palettes.h"
 
 namespace uakm {
 namespace {
@@ -110,6 +114,58 @@ INSTANTIATE_TEST_SUITE_P(Situations, FileStateTest, testing::ValuesIn(kSituation
                            for (const char* c = each.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                            return name;
                          });
+
+class PaletteTwinStateTest : public platform::InTestFolder {};
+
+// The twin's state as pack, the outline and `unpack --force` see it.
+TEST_F(PaletteTwinStateTest, EveryReaderJudgesTheTwinAlike) {
+  const Bytes vga = pictures::test_palettes::makeBlock(pictures::test_palettes::Kind::ramps, 5).bytes;
+  const std::string written = pictures::paletteTwinText(vga, "PAL");
+  std::string recoloured = written;
+  recoloured.replace(recoloured.find("\tIndex 1\n") - 11, 11, "252   0   0");
+  Bytes recolouredVga = vga;
+  recolouredVga[3] = 62, recolouredVga[4] = 0, recolouredVga[5] = 0;
+  Bytes editedVga = vga;
+  editedVga[0] = 9;
+  const struct {
+    const char* what;
+    std::optional<std::string> twin;  // none: gone
+    Bytes file;
+    bool listedUnfinished;
+    FileState state;
+    std::optional<Bytes> packed;      // none: refused
+    std::vector<std::string> edited;  // what unpack --force keeps
+  } cases[] = {
+      {"as written", written, vga, false, FileState::written, vga, {}},
+      {"recoloured", recoloured, vga, false, FileState::edited, recolouredVga, {"PAL.gpl"}},
+      {"gone", std::nullopt, vga, false, FileState::missing, vga, {}},
+      {"bytes edited, twin as written", written, editedVga, false, FileState::written, editedVga, {"PAL"}},
+      {"both edited", recoloured, editedVga, false, FileState::edited, std::nullopt, {"PAL", "PAL.gpl"}},
+      {"recoloured, listed unfinished", recoloured, vga, true, FileState::unfinished, std::nullopt, {}},
+  };
+  for (const auto& each : cases) {
+    std::filesystem::remove(folder_ / "PAL.gpl");
+    if (each.twin) writeBytes("PAL.gpl", *each.twin);
+    writeBytes("PAL", std::string(each.file.begin(), each.file.end()));
+    ManifestInput input;
+    input.format = Format::palette;
+    ManifestMember& member = input.members.emplace_back();
+    member.file = "PAL";
+    member.sha256 = platform::sha256Hex(vga);
+    member.paletteTwin = PaletteTwinRecord{"PAL.gpl", platform::sha256Hex(Bytes(written.begin(), written.end()))};
+    const std::set<std::string> unfinished = each.listedUnfinished ? std::set<std::string>{"PAL.gpl"} : std::set<std::string>{};
+
+    EXPECT_EQ(checkPaletteTwin(folder_, *member.paletteTwin, unfinished).state, each.state) << each.what;
+    EXPECT_EQ(editedFilesOf(folder_, input, unfinished), each.edited) << each.what;
+    const MemberReading reading = readMember(folder_, member, false, unfinished);
+    EXPECT_EQ(reading.content, each.packed) << each.what << ": " << reading.refusal;
+    if (!each.packed && !each.listedUnfinished) {
+      EXPECT_EQ(reading.refusal, "file \"PAL\" and its palette \"PAL.gpl\" were both edited since unpack; put one of "
+                                 "them back as it was") << each.what;
+    }
+    EXPECT_EQ(reading.unfinished, each.listedUnfinished) << each.what;
+  }
+}
 
 }  // namespace
 }  // namespace uakm

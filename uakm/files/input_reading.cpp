@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "uakm/core/recognise.h"
+#include "uakm/pictures/palette_twin.h"
 #include "uakm/utilities/thread_objects.h"
 
 namespace uakm {
@@ -73,7 +74,15 @@ GlancedInput glanceAtInput(const std::filesystem::path& location) {
     return glanced;
   }
   glanced.format = recogniseStart(start, glanced.size);
+  // A palette file is small: told from all of its bytes.
+  if (!glanced.format && glanced.size == pictures::kVgaPaletteBytes && readTo(glanced.size)) glanced.format = formatOf(start);
   return glanced;
+}
+
+std::optional<Format> formatOf(std::span<const std::uint8_t> bytes) {
+  if (const std::optional<Format> format = recognise(bytes)) return format;
+  if (pictures::hasPaletteTwin(bytes)) return Format::palette;
+  return std::nullopt;
 }
 
 ReadInput readInput(const InputFile& input, std::optional<Format> forced, bool findPalettesInside) {
@@ -91,7 +100,7 @@ ReadInput readInput(const InputFile& input, std::optional<Format> forced, bool f
   result.size = bytes.size();
   // A palette's bytes may look like a game format by chance, so it is looked for either way.
   if (pictures::mayBePalette(bytes)) result.palette = pictures::recognisePalette(bytes);
-  const std::optional<Format> format = input.named && forced ? forced : recognise(bytes);
+  const std::optional<Format> format = input.named && forced ? forced : formatOf(bytes);
   const bool hasMembers = format && *format != Format::dbe;
   if (findPalettesInside && !hasMembers && bytes.size() > pictures::kPaletteColours * 3) {
     result.palettesInside = pictures::palettesWithin(bytes);

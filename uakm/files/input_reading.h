@@ -40,8 +40,12 @@ struct GlancedInput {
 };
 GlancedInput glanceAtInput(const std::filesystem::path& location);
 
+// The format of these bytes, told by their content: a game format, else a
+// palette file when they are a 6-bit VGA palette.
+std::optional<Format> formatOf(std::span<const std::uint8_t> bytes);
+
 // The format is told by the content; `forced` overrides it for files named on
-// the command line. `findPalettesInside` looks for palettes at any offset too.
+// the command line (see formatOf). `findPalettesInside` looks for palettes at any offset too.
 ReadInput readInput(const InputFile& input, std::optional<Format> forced, bool findPalettesInside = false);
 
 }  // namespace uakm

@@ -9,6 +9,7 @@
 #include "uakm/files/input_reading.h"
 #include "uakm/manifest/member_source.h"
 #include "uakm/pictures/own_palette.h"
+#include "uakm/pictures/palette_twin.h"
 #include "uakm/pictures/raw_from_picture.h"
 #include "uakm/utilities/ascii_text.h"
 #include "uakm/utilities/utf8_path.h"
@@ -62,7 +63,22 @@ MemberReading fromPicture(const PictureRecord& record, const Bytes& raw, const B
             " rounded to 6 bits, the first in entry " + std::to_string(made.firstRoundedEntry);
   }
   const bool unchanged = *made.raw == raw;
-  return {std::move(made.raw), unchanged, {}, std::move(note)};
+  return {std::move(made.raw), unchanged, {}, std::move(note), false, record.file};
+}
+
+// Only the twin changed, so `vga` is the file as unpacked.
+MemberReading fromPaletteTwin(const PaletteTwinRecord& twin, const Bytes& vga, const Bytes& text) {
+  const std::string named = "palette " + quotedPath(twin.file);
+  pictures::PaletteFromTwin made = pictures::paletteFromTwin(text, vga);
+  if (!made.vga) return refused(named + ": " + made.refusal);
+  std::string note = "taken from its edited " + named;
+  if (made.inexact > 0) {
+    note += ": " + std::to_string(made.inexact) + (made.inexact == 1 ? " colour" : " colours") +
+            " given the nearest 6-bit colour, the first at index " + std::to_string(made.firstInexact) + " (" +
+            pictures::colourText(made.firstColour) + ")";
+  }
+  const bool unchanged = *made.vga == vga;
+  return {std::move(made.vga), unchanged, {}, std::move(note), false, twin.file};
 }
 
 std::string leftUnfinished(const std::string& kind, const std::string& file) {
@@ -77,6 +93,18 @@ MemberReading readMember(const fs::path& unpackedFolder, const ManifestMember& m
   if (!raw.bytes) return refused(std::move(raw.refusal));
   if (raw.state == FileState::unfinished) return {std::nullopt, false, leftUnfinished("file", member.file), {}, true};
   const bool rawUnchanged = raw.state == FileState::written;
+  if (member.paletteTwin) {
+    CheckedFile twin = checkPaletteTwin(unpackedFolder, *member.paletteTwin, unfinished);
+    if (!twin.bytes && twin.state != FileState::missing) return refused(twin.refusal);
+    if (twin.state == FileState::unfinished) {
+      return {std::nullopt, false, leftUnfinished("palette", member.paletteTwin->file), {}, true};
+    }
+    if (twin.state == FileState::edited && !rawUnchanged) {
+      return refused("file " + quotedPath(member.file) + " and its palette " + quotedPath(member.paletteTwin->file) +
+                     " were both edited since unpack; put one of them back as it was");
+    }
+    if (twin.state == FileState::edited) return fromPaletteTwin(*member.paletteTwin, *raw.bytes, *twin.bytes);
+  }
   if (!member.picture) return {std::move(raw.bytes), rawUnchanged, {}, {}};
 
   CheckedFile png = checkPicture(unpackedFolder, *member.picture, unfinished);

@@ -1,6 +1,7 @@
 // A member's content as pack takes it from the folder unpack wrote: its
 // file, or, when only the picture unpack wrote of it was edited, that
-// picture's pixels turned back into the file's bytes.
+// picture's pixels turned back into the file's bytes, or when only its
+// palette twin was edited, the twin's colours in the file's 6-bit values.
 #pragma once
 
 #include <filesystem>
@@ -20,6 +21,7 @@ struct MemberReading {
   std::string note;              // worth telling beside the packed input, when not empty
   bool unfinished = false;       // refused as a file an interrupted unpack may have written
   bool nearestWouldTake = false; // refused for colours in no palette entry, which `nearest` takes
+  std::string takenFrom = {};    // the edited picture or palette twin the content came from, if one
 };
 
 // Each file is read and hashed once, and judged by file_state.h. A picture

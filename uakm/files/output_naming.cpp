@@ -12,6 +12,8 @@ namespace {
 constexpr std::string_view kUnpackedSuffix = ".unpacked";
 constexpr std::string_view kRawSuffix = ".raw";
 constexpr std::string_view kPackedSuffix = ".packed";
+constexpr std::string_view kPaletteSuffix = ".palette";
+constexpr std::string_view kPaletteTwinSuffix = ".gpl";
 
 // "dir/stem.ext" with "~N" put in front of the extension; a name whose only
 // dot leads it has no extension.
@@ -33,8 +35,13 @@ std::vector<std::string> foldersOf(const std::string& path) {
 }  // namespace
 
 std::string outputPathOf(std::string_view inputPath, Format format) {
-  return std::string(inputPath) + std::string(format == Format::dbe ? kRawSuffix : kUnpackedSuffix);
+  const std::string_view suffix = format == Format::dbe       ? kRawSuffix
+                                  : format == Format::palette ? kPaletteSuffix
+                                                              : kUnpackedSuffix;
+  return std::string(inputPath) + std::string(suffix);
 }
+
+std::string paletteTwinOf(std::string_view memberFile) { return std::string(memberFile) + std::string(kPaletteTwinSuffix); }
 
 std::string unpackedBesideName(std::string_view folderName) {
   return std::string(folderName) + std::string(kUnpackedSuffix);

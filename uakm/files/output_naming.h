@@ -2,8 +2,8 @@
 // output folder and with "/" between components.
 //
 // An input keeps its own path and gains a suffix: an entry or AP archive
-// becomes the folder PATH.unpacked, a code stream the file PATH.unpacked and
-// a DBE file the file PATH.raw. Distinct inputs thus never share an output,
+// becomes the folder PATH.unpacked, a code stream the file PATH.unpacked, a
+// DBE file the file PATH.raw and a palette file the file PATH.palette. Distinct inputs thus never share an output,
 // and an output never takes an input's own name. A DBE file's picture, when
 // one is asked for, is PATH.png beside PATH.raw: the same suffix rule, so
 // pictures of distinct inputs never meet either.
@@ -26,6 +26,11 @@ std::string outputPathOf(std::string_view inputPath, Format format);
 // The picture shown of the member file `memberFile`: "X.raw" becomes
 // "X.png", any other name gains ".png".
 std::string pictureFileOf(std::string_view memberFile);
+
+// The GIMP palette written beside a member file that is a palette of the
+// game: "X" becomes "X.gpl". An entry archive's member may hold that name
+// already; MemberPaths then hands out another, and the manifest records it.
+std::string paletteTwinOf(std::string_view memberFile);
 
 // GAME -> GAME.unpacked: where a folder is unpacked beside itself.
 std::string unpackedBesideName(std::string_view folderName);

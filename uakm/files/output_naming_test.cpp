@@ -13,6 +13,8 @@ TEST(OutputNamingTest, EachFormatGainsItsSuffix) {
   EXPECT_EQ(outputPathOf("x.arc", Format::entryArchive), "x.arc.unpacked");
   EXPECT_EQ(outputPathOf("pic.dbe", Format::dbe), "pic.dbe.raw");
   EXPECT_EQ(outputPathOf("text.lzw", Format::stream), "text.lzw.unpacked");
+  EXPECT_EQ(outputPathOf("PAL.DAT", Format::palette), "PAL.DAT.palette");
+  EXPECT_EQ(paletteTwinOf("GAME/PAL.DAT.palette"), "GAME/PAL.DAT.palette.gpl");
 }
 
 TEST(OutputNamingTest, APictureTakesThePlaceOfTheRawSuffix) {

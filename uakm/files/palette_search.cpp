@@ -90,6 +90,11 @@ std::optional<FoundPalette> paletteOfMember(const InputFile& file, const ReadInp
 
 }  // namespace
 
+std::string memberWhere(std::string_view relativePath, Format format, std::string_view name) {
+  if (holdsOneMember(format)) return std::string(relativePath);
+  return std::string(relativePath) + ":" + latin1ToUtf8(name);
+}
+
 bool looksForPalettesInside() {
   static const bool looks = std::getenv("UAKM_BENCH_NO_PALETTE_OFFSETS") == nullptr;
   return looks;
@@ -99,7 +104,9 @@ std::vector<FoundPalette> palettesIn(const InputFile& file, const ReadInput& inp
   std::vector<FoundPalette> found;
   if (input.palette) found.push_back(foundAt(file, {}, *input.palette));
   if (inside) addPalettesInside(file, {}, input.palettesInside, found);
-  if (input.state != ReadInput::State::read || input.image.format == Format::dbe) return found;
+  // A palette file's one member is the file itself, found above.
+  const bool noMembers = input.image.format == Format::dbe || input.image.format == Format::palette;
+  if (input.state != ReadInput::State::read || noMembers) return found;
   const bool stream = input.image.format == Format::stream;
   for (const Member& member : input.image.members) {
     const std::string name = stream ? std::string() : memberWord(member);

@@ -32,6 +32,11 @@ struct FoundPalette {
   pictures::Palette colours{};
 };
 
+// WHERE of a whole member, relative to the folder unpack mirrors: its
+// file's `relativePath` (see InputFile), and for a member of an archive a
+// colon and the member's name (`name` as stored, an AP member's number).
+std::string memberWhere(std::string_view relativePath, Format format, std::string_view name);
+
 // Whether palettes are looked for at any offset inside files and members,
 // as they always are, except when the environment variable
 // UAKM_BENCH_NO_PALETTE_OFFSETS is set: the benchmark's way to time

@@ -14,6 +14,7 @@
 #include "uakm/files/palette_search.h"
 #include "uakm/files/picture_output.h"
 #include "uakm/files/unfinished_files.h"
+#include "uakm/files/unpacked_palettes.h"
 #include "uakm/files/whole_file_output.h"
 #include "uakm/manifest/inside_path.h"
 #include "uakm/manifest/manifest.h"
@@ -34,7 +35,9 @@ struct ChosenPalette {
   std::string refusal;
 };
 
-ChosenPalette choosePalette(const PaletteChoice& choice) {
+// A palette found among the game's files is taken as `folder` holds it now,
+// when it holds it: a recolour shows before it is packed.
+ChosenPalette choosePalette(const fs::path& folder, const PaletteChoice& choice) {
   switch (choice.kind) {
     case PaletteChoice::Kind::grey: return {pictures::greyRamp(), {PaletteSource::Kind::grey, {}, true}, {}};
     case PaletteChoice::Kind::file: {
@@ -43,6 +46,10 @@ ChosenPalette choosePalette(const PaletteChoice& choice) {
       return {loaded.palette, {PaletteSource::Kind::given, choice.value, true}, {}};
     }
     case PaletteChoice::Kind::found: break;
+  }
+  const PaletteSource source{PaletteSource::Kind::found, choice.value, true};
+  if (const std::optional<UnpackedPalette> unpacked = unpackedPaletteAt(folder, choice.value)) {
+    return {unpacked->colours, unpacked->colours ? source : PaletteSource{}, unpacked->refusal};
   }
   std::string error;
   const std::optional<FoundPalette> found = paletteAt(choice.value, error);
@@ -125,7 +132,8 @@ std::string ownPaletteRefusal(pictures::PalettePlace place) {
 
 // The picture of `record` laid out again with `choice`; what is not chosen
 // stays as recorded.
-MadePicture laidOut(const PictureRecord& record, const Bytes& raw, const PictureChoice& choice) {
+MadePicture laidOut(const fs::path& folder, const PictureRecord& record, const Bytes& raw,
+                    const PictureChoice& choice) {
   MadePicture refused;
   pictures::PictureSize size = record.size;
   if (record.ownPalette != pictures::PalettePlace::none) {
@@ -141,7 +149,7 @@ MadePicture laidOut(const PictureRecord& record, const Bytes& raw, const Picture
   pictures::Palette palette = record.palette;
   PaletteSource source = record.paletteSource.value_or(PaletteSource{PaletteSource::Kind::given, {}, false});
   if (choice.palette) {
-    ChosenPalette chosen = choosePalette(*choice.palette);
+    ChosenPalette chosen = choosePalette(folder, *choice.palette);
     if (!chosen.palette) {
       refused.error = "palette refused: " + chosen.refusal;
       return refused;
@@ -200,7 +208,7 @@ Prepared prepare(const fs::path& folder, const std::string& pictureFile, const P
   std::string error;
   const std::optional<Bytes> raw = readWholeFile(folder / pathFromUtf8(prepared.place->read.file), error);
   if (!raw) return refuse("its RAW file " + prepared.place->read.file + " cannot be read: " + error);
-  MadePicture made = laidOut(record, *raw, choice);
+  MadePicture made = laidOut(folder, record, *raw, choice);
   if (!made.png) return refuse(made.error);
   prepared.preview = {std::move(made.png), {}, std::move(made.record)};
   return prepared;

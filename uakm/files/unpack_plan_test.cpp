@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "uakm/pictures/test_palettes.h"
 
 namespace uakm {
 namespace {
@@ -46,6 +49,38 @@ TEST(UnpackPlanTest, DbeFilesAndStreamsBecomeOneFile) {
             std::vector<std::string>{"pic.dbe.raw"});
   EXPECT_EQ(planUnpack(imageOf(Format::stream, {""}), "t.lzw").memberFiles,
             std::vector<std::string>{"t.lzw.unpacked"});
+}
+
+FileImage withPalettes(FileImage image, const std::vector<std::size_t>& palettes) {
+  for (const std::size_t index : palettes) {
+    image.members[index].content = pictures::test_palettes::makeBlock(pictures::test_palettes::Kind::ramps, 3).bytes;
+  }
+  return image;
+}
+
+TEST(UnpackPlanTest, PaletteMembersGetATwinBesideThemThatNoMemberLosesItsNameTo) {
+  const struct {
+    const char* what;
+    FileImage image;
+    std::string path;
+    std::vector<std::string> twins;
+  } cases[] = {
+      {"a palette file", withPalettes(imageOf(Format::palette, {""}), {0}), "GAME/PAL.DAT",
+       {"GAME/PAL.DAT.palette.gpl"}},
+      {"an AP member", withPalettes(imageOf(Format::ap, {"1", "2"}), {1}), "DATA.AP",
+       {"", "DATA.AP.unpacked/DATA.AP_02.UAKM.gpl"}},
+      {"an entry member whose twin's name a later member holds",
+       withPalettes(imageOf(Format::entryArchive, {"pal", "PAL.GPL", "text"}), {0}), "x.arc",
+       {"x.arc.unpacked/pal~2.gpl", "", ""}},
+      {"a member that is no palette", imageOf(Format::stream, {""}), "t.lzw", {""}},
+  };
+  for (const auto& each : cases) {
+    const UnpackPlan plan = planUnpack(each.image, each.path);
+    EXPECT_EQ(plan.twinFiles, each.twins) << each.what;
+    for (const std::string& twin : plan.twinFiles) {
+      EXPECT_EQ(std::count(plan.memberFiles.begin(), plan.memberFiles.end(), twin), 0) << each.what;
+    }
+  }
 }
 
 }  // namespace

@@ -43,6 +43,14 @@ bool memberCompressed(const JsonFields& fields, Format format) {
   return *implied;
 }
 
+PaletteTwinRecord readPaletteTwin(const JsonFields& member) {
+  const JsonFields fields(member.value("palette"), member.whereOf("palette"));
+  PaletteTwinRecord twin{fields.text("file"), fields.text("sha256")};
+  if (twin.file.empty()) fields.wrong("file", "a path relative to the manifest's folder");
+  if (!isSha256Digest(twin.sha256)) fields.wrong("sha256", "64 lower-case hexadecimal digits");
+  return twin;
+}
+
 ManifestMember readMember(const JsonFields& fields, Format format) {
   ManifestMember member;
   member.file = fields.text("file");
@@ -54,6 +62,7 @@ ManifestMember readMember(const JsonFields& fields, Format format) {
   if (member.sha256 && !isSha256Digest(*member.sha256)) fields.wrong("sha256", "64 lower-case hexadecimal digits");
   for (const char* count : {"size", "dataOffset", "storedLength"}) fields.optionalCount(count);
   member.layout = fields.optionalObject("layout");
+  if (fields.optionalObject("palette").is_object()) member.paletteTwin = readPaletteTwin(fields);
   if (fields.optionalObject("picture").is_object()) {
     member.picture = readPictureRecord(JsonFields(fields.value("picture"), fields.whereOf("picture")));
   }
@@ -104,7 +113,10 @@ OrderedJson entryInOrder(const nlohmann::json& entry) {
     ordered["members"] = OrderedJson::array();
     for (const auto& member : entry.at("members")) {
       OrderedJson orderedMember = inOrder(member, {"name", "file", "size", "compressed", "damaged", "sha256",
-                                                   "dataOffset", "storedLength", "layout", "picture"});
+                                                   "dataOffset", "storedLength", "layout", "palette", "picture"});
+      if (member.contains("palette") && member.at("palette").is_object()) {
+        orderedMember["palette"] = inOrder(member.at("palette"), {"file", "sha256"});
+      }
       if (member.contains("picture") && member.at("picture").is_object()) {
         orderedMember["picture"] = inOrder(member.at("picture"), kPictureFieldOrder);
       }
@@ -115,6 +127,8 @@ OrderedJson entryInOrder(const nlohmann::json& entry) {
 }
 
 }  // namespace
+
+nlohmann::json paletteTwinToJson(const PaletteTwinRecord& twin) { return {{"file", twin.file}, {"sha256", twin.sha256}}; }
 
 std::string ManifestEntry::path() const { return json.value("path", std::string()); }
 

@@ -59,6 +59,17 @@ std::string entry(const ManifestEntry& entry);
 std::string_view tail(std::size_t entryCount);
 }  // namespace manifest_text
 
+// The GIMP palette that unpack wrote beside a member that is a palette of
+// the game (see pictures/palette_twin.h), and its SHA-256 as written, so
+// that an edit of it is told and packed into the member's bytes.
+struct PaletteTwinRecord {
+  std::string file;    // relative to DIR, "/"-separated
+  std::string sha256;  // of the text as unpack wrote it
+};
+
+// {"file", "sha256"}
+nlohmann::json paletteTwinToJson(const PaletteTwinRecord& twin);
+
 // A member as pack needs it, from an entry whose fields have been checked.
 struct ManifestMember {
   std::string name;                   // bytes as stored (entry archives)
@@ -68,6 +79,7 @@ struct ManifestMember {
   std::optional<std::string> sha256;  // none for a member the user added
   nlohmann::json layout;              // null when there is none
   std::optional<PictureRecord> picture;  // when unpack wrote a picture of it
+  std::optional<PaletteTwinRecord> paletteTwin;  // "palette": when unpack wrote a palette twin of it
 };
 
 struct ManifestInput {

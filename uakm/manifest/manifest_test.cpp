@@ -23,7 +23,9 @@ json sampleDocument() {
           "dataOffset": 48, "storedLength": 3, "layout": {"header": "1a4541"}},
          {"name": "PIC.RAW", "file": "GAME.ARC/PIC.RAW", "compressed": true}]},
       {"path": "sub/DATA.AP", "format": "ap", "layout": {"table": "0200"},
-       "members": [{"name": "1", "file": "sub/DATA.AP/01"}]},
+       "members": [{"name": "1", "file": "sub/DATA.AP/01",
+                    "palette": {"file": "sub/DATA.AP/01.gpl",
+                                "sha256": "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}}]},
       {"path": "PIC.DBE", "format": "dbe", "sound": false,
        "problems": [{"member": 0, "offset": 40, "what": "stream ends before END"}],
        "members": [{"file": "PIC.DBE.raw", "damaged": true}]}
@@ -53,6 +55,10 @@ TEST(ManifestTest, ReadsEachInputsFields) {
   const ManifestInput ap = readManifestInput(manifest.entries()[1].json, "inputs[1]");
   EXPECT_EQ(ap.format, Format::ap);
   EXPECT_FALSE(ap.members[0].compressed);
+  ASSERT_TRUE(ap.members[0].paletteTwin);
+  EXPECT_EQ(ap.members[0].paletteTwin->file, "sub/DATA.AP/01.gpl");
+  EXPECT_EQ(ap.members[0].paletteTwin->sha256, kDigest);
+  EXPECT_FALSE(archive.members[0].paletteTwin);
   const ManifestInput dbe = readManifestInput(manifest.entries()[2].json, "inputs[2]");
   EXPECT_TRUE(dbe.members[0].compressed);
   EXPECT_TRUE(dbe.members[0].damaged);
@@ -187,7 +193,7 @@ TEST(ManifestTest, EachMissingOrWrongFieldIsNamedWithItsPlace) {
       {"/inputs/0/path", nullptr, "inputs[0]: no field \"path\""},
       {"/inputs/0/path", "", "inputs[0].path: expected a path relative to the output folder, found \"\""},
       {"/inputs/1/path", "GAME.ARC", "inputs[1].path: \"GAME.ARC\" is also the path of inputs[0]"},
-      {"/inputs/0/format", "zip", "inputs[0].format: expected \"entry\", \"ap\", \"dbe\" or \"stream\", found \"zip\""},
+      {"/inputs/0/format", "zip", "inputs[0].format: expected \"entry\", \"ap\", \"dbe\", \"stream\" or \"palette\", found \"zip\""},
       {"/inputs/0/sound", "yes", "inputs[0].sound: expected true or false, found \"yes\""},
       {"/inputs/0/problems", 0, "inputs[0].problems: expected an array, found 0"},
       {"/inputs/1/layout", "0200", "inputs[1].layout: expected an object, found \"0200\""},
@@ -213,6 +219,10 @@ TEST(ManifestTest, EachMissingOrWrongFieldIsNamedWithItsPlace) {
        "inputs[0].members[0].dataOffset: expected a whole number of 0 or more, found 4.5"},
       {"/inputs/0/members/0/layout", json::array(),
        "inputs[0].members[0].layout: expected an object, found []"},
+      {"/inputs/0/members/0/palette", json{{"sha256", std::string(64, 'a')}},
+       "inputs[0].members[0].palette: no field \"file\""},
+      {"/inputs/0/members/0/palette", json{{"file", "A.gpl"}, {"sha256", "AA"}},
+       "inputs[0].members[0].palette.sha256: expected 64 lower-case hexadecimal digits, found \"AA\""},
   };
   for (const Case& c : cases) {
     json document = sampleDocument();
@@ -230,7 +240,7 @@ TEST(ManifestTest, LongValuesAreCutShortInMessages) {
   json document = sampleDocument();
   document["inputs"][0]["format"] = std::string(100, 'x');
   EXPECT_EQ(errorOf(document.dump()),
-            "inputs[0].format: expected \"entry\", \"ap\", \"dbe\" or \"stream\", found \"" + std::string(39, 'x') +
+            "inputs[0].format: expected \"entry\", \"ap\", \"dbe\", \"stream\" or \"palette\", found \"" + std::string(39, 'x') +
                 "...");
 }
 

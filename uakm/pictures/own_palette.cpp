@@ -72,7 +72,7 @@ Palette ownPaletteColours(std::span<const std::uint8_t> bytes) {
   Palette colours{};
   for (std::size_t i = 0; i < kPaletteColours && 3 * i + 2 < bytes.size(); ++i) {
     const std::uint8_t* entry = &bytes[3 * i];
-    colours[i] = {widenedVga(entry[0], brightest), widenedVga(entry[1], brightest), widenedVga(entry[2], brightest)};
+    colours[i] = {widenVga(entry[0], brightest), widenVga(entry[1], brightest), widenVga(entry[2], brightest)};
   }
   return colours;
 }
@@ -84,9 +84,9 @@ PaletteBytes paletteBytesFor(std::span<const std::uint8_t> old, std::span<const 
     const std::uint8_t values[] = {colours[i].r, colours[i].g, colours[i].b};
     for (std::size_t channel = 0; channel < 3; ++channel) {
       std::uint8_t& byte = made.bytes[3 * i + channel];
-      if (widenedVga(byte, brightest) == values[channel]) continue;
-      byte = nearestVga(values[channel], brightest);
-      if (widenedVga(byte, brightest) == values[channel]) continue;
+      if (widenVga(byte, brightest) == values[channel]) continue;
+      byte = narrowToVga(values[channel], brightest);
+      if (widenVga(byte, brightest) == values[channel]) continue;
       if (made.rounded++ == 0) made.firstRounded = i;
     }
   }

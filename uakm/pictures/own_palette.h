@@ -52,7 +52,7 @@ struct PictureLayout {
 PictureLayout findPictureLayout(std::span<const std::uint8_t> raw, std::span<const std::uint8_t> dbeHeader = {},
                                 std::optional<std::uint32_t> givenWidth = std::nullopt);
 
-// The colours a palette's 768 bytes show: each value widened by widenedVga.
+// The colours a palette's 768 bytes show: each value widened by widenVga.
 Palette ownPaletteColours(std::span<const std::uint8_t> bytes);
 
 struct PaletteBytes {

@@ -89,8 +89,8 @@ TEST(OwnPalette, PictureColoursGoBackIntoTheBytes) {
   }
   {
     std::vector<Rgb> edited = unchanged;
-    edited[9] = {widenedVga(10), widenedVga(20), widenedVga(30)};
-    edited[12] = {widenedVga(1), 129, widenedVga(2)};  // 129 is no VGA value's widening
+    edited[9] = {widenVga(10), widenVga(20), widenVga(30)};
+    edited[12] = {widenVga(1), 129, widenVga(2)};  // 129 is no VGA value's widening
     PaletteBytes back = paletteBytesFor(old, edited);
     Bytes expected = old;
     expected[27] = 10, expected[28] = 20, expected[29] = 30;
@@ -140,7 +140,7 @@ TEST(OwnPalette, EditedPictureGivesPixelsAndPaletteBack) {
   for (const PalettePlace place : {PalettePlace::end, PalettePlace::start}) {
     const Bytes raw = place == PalettePlace::end ? joined(pixels, palette) : joined(palette, pixels);
     std::vector<Rgb> recoloured(colours.begin(), colours.end());
-    recoloured[pixels[0]] = {widenedVga(40), widenedVga(0), widenedVga(63)};
+    recoloured[pixels[0]] = {widenVga(40), widenVga(0), widenVga(63)};
     const RawFromPicture made = rawFromOwnPalettePicture(Saved(32, 8, pixels, colours, recoloured).data(), size, raw, place);
     ASSERT_TRUE(made.raw) << made.refusal;
     Bytes expected = raw;

@@ -1,6 +1,7 @@
 #include "uakm/pictures/palette.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace uakm::pictures {
 
@@ -24,6 +25,19 @@ int hexValue(char digit) {
 
 }  // namespace
 
+std::uint8_t widenVga(std::uint8_t value, std::uint8_t brightest) {
+  return static_cast<std::uint8_t>((value * 255 + brightest / 2) / brightest);
+}
+
+std::uint8_t narrowToVga(std::uint8_t value, std::uint8_t brightest) {
+  std::uint8_t nearest = 0;
+  for (int candidate = 1; candidate <= brightest; ++candidate) {
+    const auto six = static_cast<std::uint8_t>(candidate);
+    if (std::abs(widenVga(six, brightest) - value) < std::abs(widenVga(nearest, brightest) - value)) nearest = six;
+  }
+  return nearest;
+}
+
 Palette greyRamp() {
   Palette palette;
   for (std::size_t i = 0; i < kPaletteColours; ++i) {
@@ -39,16 +53,8 @@ Palette paddedPalette(std::span<const Rgb> colours) {
   return palette;
 }
 
-std::uint8_t widenedVga(std::uint8_t value, std::uint8_t brightest) {
-  return static_cast<std::uint8_t>((value * 255 + brightest / 2) / brightest);
-}
-
 std::uint8_t vgaBrightest(std::span<const std::uint8_t> values) {
   return std::ranges::find(values, std::uint8_t{64}) == values.end() ? 63 : 64;
-}
-
-std::uint8_t nearestVga(std::uint8_t value, std::uint8_t brightest) {
-  return static_cast<std::uint8_t>((value * brightest + 127) / 255);
 }
 
 std::string paletteToHex(const Palette& palette) {

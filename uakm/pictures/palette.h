@@ -18,6 +18,15 @@ using Rgb = formats::Rgb;
 
 inline constexpr std::size_t kPaletteColours = 256;
 using Palette = std::array<Rgb, kPaletteColours>;
+// A 6-bit VGA palette's bytes: red, green and blue of each colour.
+inline constexpr std::size_t kVgaPaletteBytes = kPaletteColours * 3;
+
+// The VGA's 6-bit values, 0 to `brightest` (63, or 64 in palettes that take
+// it for full brightness), as 8-bit ones: round(v * 255 / brightest).
+inline constexpr std::uint8_t kVgaFull = 63;
+std::uint8_t widenVga(std::uint8_t value, std::uint8_t brightest = kVgaFull);
+// The 6-bit value whose widened value is nearest to `value` (the lower on a tie).
+std::uint8_t narrowToVga(std::uint8_t value, std::uint8_t brightest = kVgaFull);
 
 // Without a palette file: index i is the grey (i, i, i).
 Palette greyRamp();
@@ -26,15 +35,8 @@ Palette greyRamp();
 // callers refuse them first.
 Palette paddedPalette(std::span<const Rgb> colours);
 
-// A 6-bit VGA value (0 to `brightest`: 63, or 64 where a palette takes 64
-// for full brightness) as an 8-bit one, round(v * 255 / brightest), so the
-// brightest gives 255 and the steps stay even.
-std::uint8_t widenedVga(std::uint8_t value, std::uint8_t brightest = 63);
 // The brightest VGA value of these: 64 where any of them is 64, else 63.
 std::uint8_t vgaBrightest(std::span<const std::uint8_t> values);
-// The VGA value whose widening is nearest to an 8-bit one: widenedVga's
-// inverse for its own results.
-std::uint8_t nearestVga(std::uint8_t value, std::uint8_t brightest = 63);
 
 // "#rrggbb", in lower-case hexadecimal digits.
 std::string colourText(Rgb colour);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::size_t kRgbFileSize = kPaletteColours * 3;
 constexpr std::uint8_t kVgaLargest = 63;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 PaletteRead refused(PaletteForm form, std::string error) { return {std::nullopt, std::move(error), form, 0}; }
@@ -20,7 +21,7 @@ PaletteRead accepted(PaletteForm form, std::span<const Rgb> colours) {
   return {paddedPalette(colours), {}, form, colours.size()};
 }
 
-std::uint8_t fromVga(std::uint8_t value) { return widenedVga(value, kVgaLargest); }
+std::uint8_t fromVga(std::uint8_t value) { return widenVga(value); }
 
 PaletteRead readRgb(std::span<const std::uint8_t> bytes) {
   const bool vga = std::ranges::all_of(bytes, [](std::uint8_t value) { return value <= kVgaLargest; });
@@ -122,7 +123,8 @@ PaletteRead readJasc(const std::vector<std::string_view>& lines) {
 }
 
 bool gimpHeaderLine(std::string_view line) {
-  return line.empty() || line.starts_with('#') || line.starts_with("Name:") || line.starts_with("Columns:");
+  return line.empty() || line.starts_with('#') || line.starts_with("Name:") || line.starts_with("Columns:") ||
+         line.starts_with("Channels:");
 }
 
 PaletteRead readGimp(const std::vector<std::string_view>& lines) {
@@ -159,7 +161,9 @@ bool looksLikePng(std::span<const std::uint8_t> bytes) {
 
 PaletteRead readPaletteFile(std::span<const std::uint8_t> bytes) {
   if (looksLikePng(bytes)) return refused(PaletteForm::png, "a PNG file: its palette is read from the decoded picture");
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  // Some editors begin their text with a UTF-8 byte order mark.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   const std::string_view firstLine = trimmed(text.substr(0, text.find('\n')));
   if (firstLine == "JASC-PAL") return readJasc(linesOf(text));
   if (firstLine == "GIMP Palette") return readGimp(linesOf(text));

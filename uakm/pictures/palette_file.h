@@ -7,9 +7,11 @@
 // - JASC-PAL text: the lines "JASC-PAL", "0100", the number of colours (1
 //   to 256), then exactly that many lines "r g b".
 // - GIMP text: the line "GIMP Palette", then lines "r g b" each with an
-//   optional name after it; "Name:", "Columns:" and "#" comment lines and
-//   empty lines are passed over.
-// Values are decimal, 0 to 255; lines may end in CR LF. A palette of fewer
+//   optional name (or an alpha value and a name) after it; "Name:",
+//   "Columns:", "Channels:" and "#" comment lines and empty lines are
+//   passed over.
+// Values are decimal, 0 to 255; lines may end in CR LF, and text may begin
+// with a UTF-8 byte order mark. A palette of fewer
 // than 256 colours is padded with black; more than 256 are refused, and so
 // is any other file, with a message that says what is wrong and where.
 #pragma once

@@ -67,8 +67,7 @@ std::optional<RecognisedPalette> recogniseVga(std::span<const std::uint8_t> byte
   const std::uint8_t scale = vgaBrightest(bytes);
   RecognisedPalette found;
   for (std::size_t i = 0; i < kPaletteColours; ++i) {
-    const std::uint8_t* entry = &bytes[3 * i];
-    found.colours[i] = {widenedVga(entry[0], scale), widenedVga(entry[1], scale), widenedVga(entry[2], scale)};
+    found.colours[i] = {widenVga(bytes[3 * i], scale), widenVga(bytes[3 * i + 1], scale), widenVga(bytes[3 * i + 2], scale)};
   }
   found.distinctColours = distinctColours(found.colours);
   if (found.distinctColours < kFewestFoundColours) return std::nullopt;

@@ -33,16 +33,16 @@ TEST(Palette, PadsFewColoursWithBlack) {
 
 TEST(Palette, VgaValuesComeBackFromTheirWidening) {
   for (const std::uint8_t brightest : {63, 64}) {
-    EXPECT_EQ(widenedVga(brightest, brightest), 255);
+    EXPECT_EQ(widenVga(brightest, brightest), 255);
     for (int value = 0; value <= brightest; ++value) {
       const auto vga = static_cast<std::uint8_t>(value);
-      EXPECT_EQ(nearestVga(widenedVga(vga, brightest), brightest), vga) << value << " of " << int{brightest};
+      EXPECT_EQ(narrowToVga(widenVga(vga, brightest), brightest), vga) << value << " of " << int{brightest};
     }
   }
-  EXPECT_EQ(widenedVga(32), 130);
+  EXPECT_EQ(widenVga(32), 130);
   // 129 lies between the widenings of 31 (126) and 32 (130): 32 is nearer.
-  EXPECT_EQ(nearestVga(129), 32);
-  EXPECT_EQ(nearestVga(127), 31);
+  EXPECT_EQ(narrowToVga(129), 32);
+  EXPECT_EQ(narrowToVga(127), 31);
 }
 
 TEST(Palette, TravelsThroughHexUnchanged) {

@@ -120,6 +120,11 @@ function unpackedEntries(outline) {
     for (const member of input.members) {
       if (member.state !== 'unchanged') changed = true;
       byFile.set(member.file, { state: member.state, input: input.path });
+      if (member.palette) {
+        // The palette's GIMP twin, edited in a palette editor like any file.
+        byFile.set(member.palette.file, { state: member.palette.state, input: input.path, twin: true });
+        if (member.palette.state === 'edited') changed = true;
+      }
       if (!member.picture) continue;
       if (member.picture.state === 'edited') changed = true;
       const item = { key: member.file, title: input.path + ' (' + member.file + ')',
@@ -133,7 +138,7 @@ function unpackedEntries(outline) {
   }
   const entries = outline.files.map((file) => {
     const known = byFile.get(file.path);
-    const entry = { path: file.path, note: file.size + ' bytes', children: [],
+    const entry = { path: file.path, note: file.size + ' bytes' + (known && known.twin ? ', GIMP palette' : ''), children: [],
       item: (known && known.item) ||
         { key: file.path, title: file.path, source: fileSource(file.path, file.pathBytes), picture: null } };
     if (known && known.state !== 'unchanged') entry.edited = known.state;
