@@ -31,7 +31,7 @@ def complete(workdir, *words):
     (["uakm", "pack", "--"], ["--changed", "--directory", "--force", "--help", "--jobs", "--nearest"]),
     (["uakm", "list", "--p"], ["--palettes", "--pictures"]),
     (["uakm", "view", "--"], ["--help", "--no-browser", "--port"]),
-    (["uakm", "unpack", "--format", ""], ["ap", "dbe", "entry", "stream"]),
+    (["uakm", "unpack", "--format", ""], ["ap", "dbe", "entry", "palette", "stream"]),
     (["uakm", "verify", "--json", "--format", "e"], ["entry"]),
     (["uakm", "unpack", "-j", ""], []),
     (["uakm", "unpack", "-C", ""], ["game"]),

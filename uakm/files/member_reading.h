@@ -20,8 +20,8 @@ struct MemberReading {
   std::string refusal;           // why not, naming the file: "file \"a.raw\" is missing"
   std::string note;              // worth telling beside the packed input, when not empty
   bool unfinished = false;       // refused as a file an interrupted unpack may have written
-  bool nearestWouldTake = false; // refused for colours in no palette entry, which `nearest` takes
   std::string takenFrom = {};    // the edited picture or palette twin the content came from, if one
+  bool nearestWouldTake = false; // refused for colours in no palette entry, which `nearest` takes
 };
 
 // Each file is read and hashed once, and judged by file_state.h. A picture
