@@ -282,3 +282,36 @@ def test_several_pictures_are_changed_by_one_write_of_the_manifest(run, workdir,
     assert run("uakm", "picture", "--palette", "grey", *pngs).status == 0
     assert [Image.open(png).size[0] for png in pngs] == [50, 50]
     assert not any(png.with_name(png.name + PENDING).exists() for png in pngs)
+
+
+# Several pictures changed at once share one manifest write: where it fails,
+# and whether each change is then left waiting beside its PNG.
+SEVERAL_CUT_SHORT = {
+    "picture-new": "unchanged",       # no new PNG written: nothing changes
+    "picture-manifest": "unchanged",  # the new PNGs are removed again
+    "picture-move": "waiting",        # recorded, but each PNG still the old one
+}
+
+
+@pytest.mark.parametrize("place, state", SEVERAL_CUT_SHORT.items())
+def test_an_edit_after_several_changes_cut_short_is_packed_or_refused_by_name(run, workdir, monkeypatch, place,
+                                                                              state):
+    unpacked = unpack_pictures(run, workdir, {"PIC.DBE": dbe(RAW), "OTHER.DBE": dbe(RAW[::-1])})
+    pngs = [picture_file(unpacked, name) for name in ("PIC.DBE", "OTHER.DBE")]
+    monkeypatch.setenv("UAKM_INJECTED_FAILURE", place)
+    assert run("uakm", "picture", "--width", "50", *pngs).status == 1
+    monkeypatch.delenv("UAKM_INJECTED_FAILURE")
+    names = [png.relative_to(unpacked.folder).as_posix() for png in pngs]
+    assert [outline_states(unpacked.folder)[name] for name in names] == [state, state]
+    assert [png.with_name(png.name + PENDING).exists() for png in pngs] == [state == "waiting"] * 2
+    assert [Image.open(png).size[0] for png in pngs] != [50, 50], "the old PNGs are in place"
+
+    png = pngs[0]
+    expected = painted(png, 200)
+    result, raw = packed_raw(run, unpacked, "packed-edit")
+    if state == "waiting":
+        assert result.status == 1 and raw is None, "the edit is not packed against the layout that waits"
+        assert said(result, png.name, png.name + PENDING, "uakm picture --keep-edit")
+        assert run("uakm", "picture", "--keep-edit", png).status == 0
+        result, raw = packed_raw(run, unpacked, "packed-kept")
+    assert (result.status, raw) == (0, expected), "the edit is packed"
