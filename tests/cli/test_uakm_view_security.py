@@ -516,3 +516,33 @@ def test_a_name_that_is_not_utf8_is_shown_opened_and_kept(run, tmp_path):
         assert (tmp_path / "out" / os.fsdecode(bytes.fromhex(picture["fileBytes"]))).exists()
     finally:
         assert viewer.stop() == 0
+
+
+def test_keep_reads_no_raw_file_that_a_link_leads_out_of_the_folder(run, tmp_path):
+    """A RAW file that is a link out of the folder is not read by Keep, even
+    when what it leads to holds the very bytes the manifest records (any
+    other file is refused as an edit before)."""
+    if ON_WINDOWS_BUILD:
+        pytest.skip("the links are made on POSIX only")
+    game = tmp_path / "game"
+    raw = bytes(range(256)) * 16
+    put(game, [dbe("pic.dbe", raw)])
+    assert run("uakm", "unpack", "--pictures", "-C", tmp_path / "out", game).status == 0
+    secret = tmp_path / "outside.raw"
+    secret.write_bytes(raw)
+    raw_file = tmp_path / "out" / "game" / "pic.dbe.raw"
+    raw_file.unlink()
+    os.symlink(secret, raw_file)
+    png = tmp_path / "out" / "game" / "pic.dbe.png"
+    before = png.read_bytes()
+    viewer = start_viewer(tmp_path / "out")
+    try:
+        for route, body in (("/api/keep", {"picture": "game/pic.dbe.png", "width": 32}),
+                            ("/api/keep-palette", {"pictures": [{"picture": "game/pic.dbe.png"}],
+                                                   "palette": {"kind": "grey"}})):
+            status, answer = viewer.post_json(route, body)
+            assert status != 200 or answer["refusals"], (route, answer)
+            assert "link out of the folder" in json.dumps(answer), (route, answer)
+            assert png.read_bytes() == before, route
+    finally:
+        assert viewer.stop() == 0

@@ -205,8 +205,12 @@ Prepared prepare(const fs::path& folder, const std::string& pictureFile, const P
   if (settle) {
     if (const auto failure = settlePending(folder, record, png)) return refuse(*failure);
   }
+  const fs::path rawFile = folder / pathFromUtf8(prepared.place->read.file);
+  if (choice.mayRead && !choice.mayRead(rawFile)) {
+    return refuse("its RAW file " + prepared.place->read.file + " is a link out of the folder, which is not followed");
+  }
   std::string error;
-  const std::optional<Bytes> raw = readWholeFile(folder / pathFromUtf8(prepared.place->read.file), error);
+  const std::optional<Bytes> raw = readWholeFile(rawFile, error);
   if (!raw) return refuse("its RAW file " + prepared.place->read.file + " cannot be read: " + error);
   MadePicture made = laidOut(folder, record, *raw, choice);
   if (!made.png) return refuse(made.error);

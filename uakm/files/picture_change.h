@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ struct PaletteChoice {
 struct PictureChoice {
   std::optional<std::uint32_t> width;
   std::optional<PaletteChoice> palette;
+  // Whether the picture's RAW file, where the manifest puts it, may be
+  // read; the viewer lets no link lead it out of the folder. Any, unset.
+  std::function<bool(const std::filesystem::path&)> mayRead;
 };
 
 struct PictureChange {

@@ -90,6 +90,12 @@ std::optional<std::vector<BesideChoice>> besideChoices(const nlohmann::json& req
   return choices;
 }
 
+// A change Keep makes reads no RAW file that a link leads out of `folder`.
+PictureChoice readingInside(PictureChoice choice, const fs::path& folder) {
+  choice.mayRead = [folder](const fs::path& file) { return staysInFolder(folder, file).has_value(); };
+  return choice;
+}
+
 }  // namespace
 
 ChangeAnswer keepPicture(const fs::path& folder, const nlohmann::json& request, const PaletteChoices& palettes) {
@@ -103,7 +109,7 @@ ChangeAnswer keepPicture(const fs::path& folder, const nlohmann::json& request, 
   if (!choice) return refused(400, why);
   if (!choice->width && !choice->palette) return refused(400, "neither a width nor a palette to keep");
   if (!resolveInFolder(folder, *picture)) return refused(404, "no such picture in the folder");
-  const PictureChange change = layOutPicture(folder, *picture, *choice);
+  const PictureChange change = layOutPicture(folder, *picture, readingInside(*choice, folder));
   if (!change.changed) return refused(409, change.message);
   return {200, {{"message", change.message}}};
 }
@@ -128,7 +134,7 @@ ChangeAnswer keepPalette(const fs::path& folder, const nlohmann::json& request, 
     if (std::ranges::find(files, *picture) == files.end()) files.push_back(*picture);
   }
   nlohmann::json refusals = nlohmann::json::array();
-  for (const PictureChange& change : layOutPictures(folder, files, *choice)) {
+  for (const PictureChange& change : layOutPictures(folder, files, readingInside(*choice, folder))) {
     if (!change.changed) refusals.push_back(change.message);
   }
   const std::size_t kept = files.size() - refusals.size();
