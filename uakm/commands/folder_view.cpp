@@ -122,12 +122,11 @@ bool isUnpackedFolder(const fs::path& folder) {
   return fs::is_regular_file(folder / pathFromUtf8(kManifestName), error);
 }
 
-nlohmann::json gameFolderGlance(const fs::path& folder, std::span<const fs::path> locations, std::size_t from,
-                                std::size_t count) {
+nlohmann::json gameFolderGlance(const fs::path& folder, std::span<const fs::path> locations) {
   nlohmann::json files = nlohmann::json::array();
-  for (std::size_t i = from; i < locations.size() && i - from < count; ++i) {
-    const GlancedInput glanced = glanceAtInput(locations[i]);
-    const std::string path = genericUtf8FromPath(locations[i].lexically_relative(folder));
+  for (const fs::path& location : locations) {
+    const GlancedInput glanced = glanceAtInput(location);
+    const std::string path = genericUtf8FromPath(location.lexically_relative(folder));
     nlohmann::json json = glanced.readable ? nlohmann::json{{"path", path}, {"format", nullptr}}
                                            : failedFileJson(path, glanced.error);
     if (glanced.format) json["format"] = formatName(*glanced.format);

@@ -52,16 +52,15 @@ FolderOutline unpackedOutline(const std::filesystem::path& folder, const FileFil
 
 // The first files of a game folder's outline, told at a glance so that a
 // page can draw before the rest are read: {"kind": "game", "name", "files":
-// [{"path", "size", "format"}]} for `locations` (as filesUnder gave them)
-// from `from` on, at most `count`, with "format": null (and "error" when
+// [{"path", "size", "format"}]} for `locations` (a page of those filesUnder
+// gave), with "format": null (and "error" when
 // it cannot be read) for a file not recognised, told from its first bytes
 // and its size alone; nothing is decoded. Its members are a file's own
 // question (fileMembersJson). In both outlines a name that is not UTF-8 is
 // text with each odd byte escaped, and its bytes as hex in a field beside
 // it ("path" and "pathBytes"), as the manifest writes them.
 nlohmann::json gameFolderGlance(const std::filesystem::path& folder,
-                                std::span<const std::filesystem::path> locations, std::size_t from,
-                                std::size_t count);
+                                std::span<const std::filesystem::path> locations);
 
 // One file of a game folder, read whole: {"path", "size", "format",
 // "problems", "members": [{"index", "name", "size", "compressed",

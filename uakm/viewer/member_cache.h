@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "uakm/core/file_image.h"
+#include "uakm/commands/folder_view.h"
 
 namespace uakm::viewer {
 

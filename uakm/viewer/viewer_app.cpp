@@ -210,7 +210,7 @@ Answer ViewerApp::outline(std::size_t from) {
     const std::size_t index = at++;
     return index < from || index >= end || !shown(file);
   });
-  nlohmann::json page = gameFolderGlance(viewed.canonical, files, 0, files.size());
+  nlohmann::json page = gameFolderGlance(viewed.canonical, files);
   page["next"] = end < total ? nlohmann::json(end) : nlohmann::json(nullptr);
   return jsonResponse(200, page);
 }
