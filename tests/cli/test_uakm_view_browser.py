@@ -196,7 +196,10 @@ def test_a_palette_file_picked_redraws_the_picture(browser, viewed_game, tmp_pat
 def test_any_member_as_text_or_hex(browser, viewed_game):
     load_page(browser, viewed_game)
     open_the_tree(browser)
-    browser.find_element(By.XPATH, "//div[@class='leaf' and starts-with(., 'readme.txt')]").click()
+    # A node's members are drawn once they arrive, which may be after it shows as open.
+    leaf = "//div[@class='leaf' and starts-with(., 'readme.txt')]"
+    wait_until(browser, lambda d: d.find_elements(By.XPATH, leaf), "readme.txt drawn in the tree")
+    browser.find_element(By.XPATH, leaf).click()
     wait_until(browser, lambda d: "bytes" in d.find_element(By.ID, "item-title").text, "the member opened")
     mode = browser.find_element(By.ID, "mode")
     mode.find_element(By.CSS_SELECTOR, "option[value='text']").click()
